@@ -1,6 +1,7 @@
-# Every library is static and globbed from its folders, so adding a source file
-# needs no CMake edit. Executables link the whole archives: components register
-# themselves by static initialisers that would otherwise be dropped.
+# Every library is an object library globbed from its folders, so adding a
+# source file needs no CMake edit. Executables link every object of the chain
+# of libraries below them exactly once: components register themselves by
+# static initialisers, which a static archive would drop as unreferenced.
 
 # kiv_library(NAME DIRS d1 d2 ... DEPS lib1 ... [PUBLIC_LIBS extern ...])
 function(kiv_library name)
@@ -12,7 +13,7 @@ function(kiv_library name)
     list(APPEND srcs ${found})
   endforeach()
   if(srcs)
-    add_library(${name} STATIC ${srcs})
+    add_library(${name} OBJECT ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_PUBLIC_LIBS})
   else()
@@ -30,7 +31,9 @@ function(kiv_library name)
   set_property(GLOBAL PROPERTY KIV_CHAIN_${name} ${chain})
 endfunction()
 
-# kiv_link(TARGET lib...): links the libraries and everything below them whole.
+# kiv_link(TARGET lib...): links the libraries and everything below them.
+# Object libraries pass their objects only to direct dependents, so the whole
+# chain is linked directly, each library once.
 function(kiv_link target)
   set(all)
   foreach(lib ${ARGN})
@@ -42,12 +45,5 @@ function(kiv_link target)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES all)
-  foreach(lib ${all})
-    get_target_property(type ${lib} TYPE)
-    if(type STREQUAL "STATIC_LIBRARY")
-      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-    else()
-      target_link_libraries(${target} PRIVATE ${lib})
-    endif()
-  endforeach()
+  target_link_libraries(${target} PRIVATE ${all})
 endfunction()
