@@ -1,0 +1,120 @@
+#include "outside/common/Worker.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "engine/log/Log.h"
+#include "outside/common/Dispatch.h"
+
+namespace outside {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Pool {
+  public:
+    ~Pool() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            tasks_.clear();
+        }
+        cv_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Add(double seconds, std::function<void()> fn) {
+        auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                      std::chrono::duration<double>(seconds < 0 ? 0 : seconds));
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) return;
+            tasks_.emplace(std::make_pair(due, ++seq_), std::move(fn));
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        cv_.notify_all();
+    }
+
+    int pending() {
+        std::lock_guard lock(mutex_);
+        return static_cast<int>(tasks_.size()) + (running_ ? 1 : 0);
+    }
+
+    bool WaitIdle(double timeout) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, std::chrono::duration<double>(timeout),
+                              [this] { return tasks_.empty() && !running_; });
+    }
+
+    void Clear() {
+        std::lock_guard lock(mutex_);
+        tasks_.clear();
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            if (tasks_.empty()) {
+                idle_.notify_all();
+                cv_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
+                continue;
+            }
+            auto it = tasks_.begin();
+            if (it->first.first > Clock::now()) {
+                cv_.wait_until(lock, it->first.first);
+                continue;
+            }
+            std::function<void()> fn = std::move(it->second);
+            tasks_.erase(it);
+            running_ = true;
+            lock.unlock();
+            try {
+                fn();
+            } catch (...) {
+                engine::Log::CurrentException("outside worker task");
+            }
+            lock.lock();
+            running_ = false;
+            if (tasks_.empty()) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    std::condition_variable idle_;
+    std::map<std::pair<Clock::time_point, unsigned long long>, std::function<void()>> tasks_;
+    unsigned long long seq_ = 0;
+    bool running_ = false;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+Pool& pool() {
+    static Pool p;
+    return p;
+}
+
+}  // namespace
+
+void Worker::After(double seconds, std::function<void()> fn) { pool().Add(seconds, std::move(fn)); }
+
+void Worker::Deliver(double seconds, bool onWorker, std::function<void()> fn) {
+    if (onWorker) {
+        pool().Add(seconds, std::move(fn));
+    } else {
+        pool().Add(seconds, [fn = std::move(fn)]() mutable { PostToMain(std::move(fn)); });
+    }
+}
+
+int Worker::pending() { return pool().pending(); }
+
+bool Worker::WaitIdle(double timeoutSeconds) { return pool().WaitIdle(timeoutSeconds); }
+
+void Worker::Reset() { pool().Clear(); }
+
+}  // namespace outside

@@ -1,0 +1,311 @@
+#include "outside/java/NotificationPlugin.h"
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <sstream>
+
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "outside/common/Dispatch.h"
+#include "outside/common/Recorder.h"
+#include "outside/common/Settings.h"
+#include "outside/java/JavaBridge.h"
+
+namespace outside::java {
+namespace {
+
+using Entry = NotificationPlugin::Entry;
+
+struct State {
+    std::recursive_mutex mutex;
+    bool loaded = false;
+    std::map<int, Entry> entries;
+    std::string launchIntent;
+    std::function<std::int64_t()> clock;
+};
+
+State& state() {
+    static State* s = new State;
+    return *s;
+}
+
+std::filesystem::path StoreFile() {
+    nlohmann::json sec = Settings::Section("java");
+    nlohmann::json n = sec.contains("notification") && sec["notification"].is_object()
+                           ? sec["notification"]
+                           : nlohmann::json::object();
+    std::string name = GetString(n, "java.notification", "file", "OutsideNotifications.json");
+    return std::filesystem::path(engine::Application::persistentDataPath()) / name;
+}
+
+void Save(State& s) {
+    nlohmann::json doc = nlohmann::json::object();
+    nlohmann::json list = nlohmann::json::array();
+    for (auto& [id, e] : s.entries) {
+        list.push_back({{"id", e.id},
+                        {"json", e.json},
+                        {"nextTime", e.nextTime},
+                        {"repeatRate", e.repeatRate},
+                        {"delivered", e.deliveredCount},
+                        {"obsolete", e.obsolete}});
+    }
+    doc["notifications"] = list;
+    doc["launchIntent"] = s.launchIntent;
+    std::error_code ec;
+    std::filesystem::path file = StoreFile();
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path tmp = file;
+    tmp += ".tmp";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            engine::Log::Error("Notification stand-in: cannot write " + file.string());
+            return;
+        }
+        out << doc.dump(2);
+    }
+    std::filesystem::rename(tmp, file, ec);
+    if (ec) engine::Log::Error("Notification stand-in: cannot write " + file.string() + ": " + ec.message());
+}
+
+void LoadLocked(State& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    s.entries.clear();
+    std::filesystem::path file = StoreFile();
+    std::error_code ec;
+    if (!std::filesystem::exists(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    try {
+        nlohmann::json doc = nlohmann::json::parse(ss.str());
+        for (auto& n : doc.at("notifications")) {
+            Entry e;
+            e.id = n.at("id").get<int>();
+            e.json = n.at("json").get<std::string>();
+            e.record = nlohmann::json::parse(e.json);
+            e.nextTime = n.at("nextTime").get<std::int64_t>();
+            e.repeatRate = n.at("repeatRate").get<std::int64_t>();
+            e.deliveredCount = n.value("delivered", 0);
+            e.obsolete = n.value("obsolete", false);
+            s.entries[e.id] = std::move(e);
+        }
+        s.launchIntent = doc.value("launchIntent", "");
+    } catch (const std::exception& ex) {
+        engine::Log::Error("Notification stand-in: " + file.string() + " is damaged (" + ex.what() +
+                           "); starting with no notifications");
+        s.entries.clear();
+    }
+}
+
+std::string TimeText(std::int64_t ms) {
+    std::time_t t = static_cast<std::time_t>(ms / 1000);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return std::string(buf) + " UTC";
+}
+
+void PollLocked(State& s) {
+    LoadLocked(s);
+    std::int64_t now = NotificationPlugin::NowMs();
+    bool changed = false;
+    for (auto& [id, e] : s.entries) {
+        if (e.obsolete || e.nextTime > now) continue;
+        e.deliveredCount++;
+        Recorder::Record("java", "Notification.delivered",
+                         {{"id", e.id},
+                          {"title", e.record.value("title", nlohmann::json()).is_string()
+                                        ? e.record["title"].get<std::string>()
+                                        : std::string()},
+                          {"time", e.nextTime}});
+        if (e.repeatRate > 0) {
+            std::int64_t missed = (now - e.nextTime) / e.repeatRate + 1;
+            e.nextTime += missed * e.repeatRate;
+        } else {
+            e.obsolete = true;
+        }
+        changed = true;
+    }
+    if (changed) Save(s);
+}
+
+void RequireActivity(const std::string& method, const JavaArgs& args, size_t count) {
+    if (args.size() != count || !JavaBridge::IsActivity(args[0])) {
+        std::string sig;
+        for (auto& a : args) sig += std::string(sig.empty() ? "" : ", ") + JavaValue::KindName(a.kind());
+        throw JavaException("java.lang.NoSuchMethodError",
+                            "no static method " + method + "(" + sig + ") in class " +
+                                NotificationPlugin::kClassName + " (the activity comes first)");
+    }
+}
+
+class NotificationClass : public JavaClassImpl {
+  public:
+    NotificationClass() : JavaClassImpl(NotificationPlugin::kClassName) {}
+
+    JavaValue CallStatic(const std::string& method, const JavaArgs& args) override {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        PollLocked(s);
+        if (method == "initNotification") {
+            RequireActivity(method, args, 2);
+            const std::string& text = args[1].asString();
+            nlohmann::json rec;
+            try {
+                rec = nlohmann::json::parse(text);
+            } catch (const std::exception& e) {
+                throw JavaException("org.json.JSONException", e.what());
+            }
+            if (!rec.is_object())
+                throw JavaException("org.json.JSONException", "the record is not an object");
+            Entry e;
+            try {
+                e.id = rec.at("id").get<int>();
+                e.nextTime = rec.at("targetTime").get<std::int64_t>();
+                e.repeatRate = rec.value("repeatRate", std::int64_t{0});
+            } catch (const std::exception& ex) {
+                throw JavaException("org.json.JSONException", ex.what());
+            }
+            e.record = rec;
+            e.json = text;
+            if (e.repeatRate > 0 && e.nextTime <= NotificationPlugin::NowMs()) {
+                std::int64_t now = NotificationPlugin::NowMs();
+                e.nextTime += ((now - e.nextTime) / e.repeatRate + 1) * e.repeatRate;
+            }
+            s.entries[e.id] = std::move(e);
+            Save(s);
+            return {};
+        }
+        if (method == "cancelNotificationById") {
+            RequireActivity(method, args, 2);
+            s.entries.erase(args[1].asInt());
+            Save(s);
+            return {};
+        }
+        if (method == "cancelAllNotification") {
+            RequireActivity(method, args, 1);
+            s.entries.clear();
+            Save(s);
+            return {};
+        }
+        if (method == "cancelObsoleteNotifications") {
+            RequireActivity(method, args, 1);
+            std::erase_if(s.entries, [](const auto& kv) { return kv.second.obsolete; });
+            Save(s);
+            return {};
+        }
+        if (method == "restoreNotifications") {
+            // After a reboot the device forgets its alarms; the stand-in keeps them, so
+            // restoring only catches up on what came due meanwhile (done above).
+            RequireActivity(method, args, 1);
+            return {};
+        }
+        if (method == "getAllSavedNotificationsString") {
+            RequireActivity(method, args, 1);
+            std::string out;
+            for (auto& [id, e] : s.entries) {
+                if (!out.empty()) out += "; ";
+                out += "#" + std::to_string(id) + " \"" +
+                       (e.record.contains("title") && e.record["title"].is_string()
+                            ? e.record["title"].get<std::string>()
+                            : std::string()) +
+                       "\" " + (e.obsolete ? "shown " : "at ") + TimeText(e.nextTime);
+                if (e.repeatRate > 0) out += " every " + std::to_string(e.repeatRate / 1000) + " s";
+            }
+            return out;
+        }
+        if (method == "getLastIntentContent") {
+            RequireActivity(method, args, 1);
+            return s.launchIntent;
+        }
+        NoSuchMethod(method, args);
+    }
+};
+
+const JavaClassRegistrar g_class([] { return std::make_shared<NotificationClass>(); });
+
+const bool g_reset = [] {
+    RegisterReset([] { NotificationPlugin::Reset(); });
+    return true;
+}();
+
+const bool g_ticker = [] {
+    Frame::AddTicker([](double) {
+        State& s = state();
+        std::lock_guard lock(s.mutex);
+        if (s.loaded && !s.entries.empty()) PollLocked(s);
+    });
+    return true;
+}();
+
+}  // namespace
+
+std::vector<Entry> NotificationPlugin::Scheduled() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    LoadLocked(s);
+    std::vector<Entry> out;
+    for (auto& [id, e] : s.entries) out.push_back(e);
+    return out;
+}
+
+bool NotificationPlugin::Find(int id, Entry& out) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    LoadLocked(s);
+    auto it = s.entries.find(id);
+    if (it == s.entries.end()) return false;
+    out = it->second;
+    return true;
+}
+
+void NotificationPlugin::Poll() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    PollLocked(s);
+}
+
+bool NotificationPlugin::SimulateOpen(int id) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    PollLocked(s);
+    auto it = s.entries.find(id);
+    if (it == s.entries.end() || it->second.deliveredCount == 0) return false;
+    s.launchIntent = it->second.record.value("intentInfo", std::string());
+    Recorder::Record("java", "Notification.opened", {{"id", id}, {"intent", s.launchIntent}});
+    Save(s);
+    return true;
+}
+
+void NotificationPlugin::SetClock(std::function<std::int64_t()> nowMs) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.clock = std::move(nowMs);
+}
+
+std::int64_t NotificationPlugin::NowMs() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.clock) return s.clock();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void NotificationPlugin::Reset() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.loaded = false;
+    s.entries.clear();
+    s.launchIntent.clear();
+    s.clock = nullptr;
+}
+
+}  // namespace outside::java
