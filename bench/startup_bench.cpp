@@ -3,6 +3,7 @@
 // The time includes shutdown, so it is an upper bound of start-to-first-frame.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>

@@ -1,0 +1,131 @@
+// The game executable: parses the command line, starts the engine in a window
+// (headless with --headless, or when no display can be opened) and runs the
+// frame loop from "InitScene" until --frames, --seconds or a quit. Until the
+// game's own start scene exists, the engine's "Demo" scene is shown instead.
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "engine/backend/headless/HeadlessBackend.h"
+#include "engine/backend/sdl/SdlBackend.h"
+#include "engine/log/Log.h"
+#include "engine/object/Engine.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Graphics.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/time/Time.h"
+
+namespace {
+
+std::atomic<bool> gSignalled{false};
+
+void OnSignal(int) { gSignalled = true; }
+
+// The compiled-in build asset tree, unless the executable has an assets folder next to it.
+void SetAssetRoot(const engine::LaunchOptions& options) {
+    namespace fs = std::filesystem;
+    if (!options.assetsDir.empty()) {
+        engine::Resources::SetRoots({fs::path(options.assetsDir)});
+        return;
+    }
+    std::error_code ec;
+    fs::path byExe = engine::Resources::DefaultRoot();
+    if (fs::is_directory(byExe, ec)) {
+        engine::Resources::SetRoots({byExe});
+        return;
+    }
+#ifdef KIV_DEFAULT_ASSET_DIR
+    engine::Resources::SetRoots({fs::path(KIV_DEFAULT_ASSET_DIR)});
+#endif
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace engine;
+    auto parsed = LaunchOptions::Parse(argc, argv);
+    if (!parsed.ok()) {
+        std::fprintf(stderr, "kiv_game: %s\n%s", parsed.error.c_str(), LaunchOptions::Usage().c_str());
+        return LaunchOptions::Result::kUsageExitCode;
+    }
+    const LaunchOptions& options = parsed.options;
+    if (options.help) {
+        std::fputs(LaunchOptions::Usage().c_str(), stdout);
+        return 0;
+    }
+    if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) return 1;
+
+    SetAssetRoot(options);
+    if (!Application::Configure(options)) return LaunchOptions::Result::kUsageExitCode;
+
+    const int width = options.width.value_or(1280);
+    const int height = options.height.value_or(720);
+    HeadlessBackend headlessBackend(width, height);
+    Screen::SetSize(width, height);
+    Screen::SetFullScreen(options.fullscreen);
+    Backend* backend = &headlessBackend;
+    std::unique_ptr<SdlBackend> window;
+    if (!options.headless) {
+        SdlBackendOptions windowOptions;
+        windowOptions.width = width;
+        windowOptions.height = height;
+        windowOptions.fullscreen = options.fullscreen;
+        window = std::make_unique<SdlBackend>(windowOptions);
+        if (window->Open()) {
+            backend = window.get();
+        } else {
+            Log::Warning("kiv_game: no window can be opened; running headless");
+            window.reset();
+        }
+    }
+
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+
+    Engine::Options engineOptions;
+    engineOptions.backend = backend;
+    Engine::Init(engineOptions);
+    Application::SetPlaying(true);
+    if (!options.screenshotFile.empty())
+        Graphics::RequestScreenshot(options.screenshotFile, options.screenshotFrame.value_or(1));
+
+    const bool gameScenes = !Resources::FindAssetFile("scenes/InitScene.scene.json").empty() ||
+                            Resources::FindAssetFile("scenes/Demo.scene.json").empty();
+    const char* firstScene = gameScenes ? "InitScene" : "Demo";
+    if (!SceneManager::LoadSceneAsync(firstScene))
+        Log::Error(std::string("kiv_game: cannot start: \"") + firstScene + "\" is not loadable");
+
+    // Unbounded headless runs are paced to the frame delta so game time follows the
+    // wall clock; bounded runs (--frames, --seconds) go as fast as they can.
+    const bool bounded = options.frames.has_value() || options.seconds.has_value();
+    const auto frameDuration = std::chrono::duration<double>(headlessBackend.headlessClock().delta());
+    auto nextFrame = std::chrono::steady_clock::now();
+    long long frames = 0;
+    while (true) {
+        if (options.frames && frames >= *options.frames) break;
+        if (options.seconds && Time::unscaledTimeAsDouble() >= *options.seconds) break;
+        if (gSignalled.exchange(false)) Application::Quit();
+        if (Engine::quitRequested() || Application::quitRequested() || backend->quitRequested()) break;
+        Engine::Step();
+        ++frames;
+        // A screenshot run without --frames or --seconds ends once the picture is written.
+        if (!bounded && !options.screenshotFile.empty() && !Graphics::screenshotPending()) break;
+        // An accelerated window paces itself by vsync; otherwise follow the wall clock.
+        if (!bounded && (backend->headless() || (window && !window->accelerated()))) {
+            nextFrame += std::chrono::duration_cast<std::chrono::steady_clock::duration>(frameDuration);
+            std::this_thread::sleep_until(nextFrame);
+        }
+    }
+    const int exitCode = Application::exitCode();
+    Engine::Shutdown();  // quit notices, scene teardown, preferences saved
+    Log::CloseFile();
+    return exitCode;
+}

@@ -1,0 +1,323 @@
+#include "engine/prefs/PlayerPrefs.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "engine/log/Log.h"
+#include "engine/object/Engine.h"
+#include "engine/platform/Application.h"
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Value = std::variant<int, float, std::string>;
+
+struct State {
+    std::recursive_mutex mutex;
+    bool loaded = false;
+    bool dirty = false;
+    std::map<std::string, Value, std::less<>> values;
+    fs::path overridePath;
+    fs::path loadedPath;  // the file the values came from; Save writes there
+    PlayerPrefs::WriteFault fault = PlayerPrefs::WriteFault::None;
+};
+
+State& state() {
+    static State* s = new State();
+    return *s;
+}
+
+// Keeps a damaged file for inspection: "<file>.damaged", then ".damaged.1", ...
+void SetAside(const fs::path& file, const std::string& why) {
+    fs::path target = file.string() + ".damaged";
+    std::error_code ec;
+    for (int i = 1; fs::exists(target, ec) && i < 1000; ++i)
+        target = file.string() + ".damaged." + std::to_string(i);
+    fs::rename(file, target, ec);
+    if (ec) {
+        Log::Error("PlayerPrefs: damaged file " + file.string() + " (" + why +
+                   "); could not move it aside: " + ec.message() + "; starting with empty preferences");
+    } else {
+        Log::Error("PlayerPrefs: damaged file " + file.string() + " (" + why + "); kept as " +
+                   target.string() + "; starting with empty preferences");
+    }
+}
+
+void EnsureLoaded(State& s) {
+    if (s.loaded) return;
+    s.loaded = true;
+    s.dirty = false;
+    s.values.clear();
+    fs::path file = PlayerPrefs::filePath();
+    s.loadedPath = file;
+    std::error_code ec;
+    if (!fs::exists(file, ec)) return;
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        Log::Error("PlayerPrefs: cannot read " + file.string());
+        return;
+    }
+    std::stringstream ss;
+    ss << in.rdbuf();
+    in.close();
+    nlohmann::json doc;
+    try {
+        doc = nlohmann::json::parse(ss.str());
+    } catch (const std::exception& e) {
+        SetAside(file, e.what());
+        return;
+    }
+    if (!doc.is_object()) {
+        SetAside(file, "the top level is not an object");
+        return;
+    }
+    std::map<std::string, Value, std::less<>> values;
+    for (auto& [key, entry] : doc.items()) {
+        // Each value is {"int": n} | {"float": x} | {"string": "..."}.
+        if (!entry.is_object() || entry.size() != 1) {
+            SetAside(file, "entry \"" + key + "\" is not a typed value");
+            return;
+        }
+        auto& [type, v] = *entry.items().begin();
+        if (type == "int" && v.is_number_integer()) {
+            values[key] = v.get<int>();
+        } else if (type == "float" && v.is_number()) {
+            values[key] = static_cast<float>(v.get<double>());
+        } else if (type == "string" && v.is_string()) {
+            values[key] = v.get<std::string>();
+        } else {
+            SetAside(file, "entry \"" + key + "\" has a bad " + type + " value");
+            return;
+        }
+    }
+    s.values = std::move(values);
+}
+
+bool WriteAll(int fd, const std::string& data) {
+    const char* p = data.data();
+    std::size_t left = data.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+template <class T>
+void SetValue(std::string_view key, T value) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    auto it = s.values.find(key);
+    if (it == s.values.end()) {
+        s.values.emplace(std::string(key), Value(std::move(value)));
+    } else if (auto* cur = std::get_if<T>(&it->second); cur && *cur == value) {
+        return;
+    } else {
+        it->second = Value(std::move(value));
+    }
+    s.dirty = true;
+}
+
+template <class T>
+const T* GetValue(State& s, std::string_view key) {
+    EnsureLoaded(s);
+    auto it = s.values.find(key);
+    return it == s.values.end() ? nullptr : std::get_if<T>(&it->second);
+}
+
+}  // namespace
+
+void PlayerPrefs::SetInt(std::string_view key, int value) { SetValue<int>(key, value); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) { SetValue<float>(key, value); }
+void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
+    SetValue<std::string>(key, std::string(value));
+}
+
+int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const int* v = GetValue<int>(s, key);
+    return v ? *v : defaultValue;
+}
+
+float PlayerPrefs::GetFloat(std::string_view key, float defaultValue) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const float* v = GetValue<float>(s, key);
+    return v ? *v : defaultValue;
+}
+
+std::string PlayerPrefs::GetString(std::string_view key, std::string_view defaultValue) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    const std::string* v = GetValue<std::string>(s, key);
+    return v ? *v : std::string(defaultValue);
+}
+
+bool PlayerPrefs::HasKey(std::string_view key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    return s.values.find(key) != s.values.end();
+}
+
+void PlayerPrefs::DeleteKey(std::string_view key) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    auto it = s.values.find(key);
+    if (it == s.values.end()) return;
+    s.values.erase(it);
+    s.dirty = true;
+}
+
+void PlayerPrefs::DeleteAll() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    if (s.values.empty()) return;
+    s.values.clear();
+    s.dirty = true;
+}
+
+std::vector<std::string> PlayerPrefs::Keys() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    std::vector<std::string> out;
+    for (auto& [k, v] : s.values) out.push_back(k);
+    return out;
+}
+
+bool PlayerPrefs::dirty() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.dirty;
+}
+
+bool PlayerPrefs::Save() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    EnsureLoaded(s);
+    fs::path file = s.loadedPath;
+    std::error_code ec;
+    if (!s.dirty && fs::exists(file, ec)) return true;
+
+    nlohmann::ordered_json doc = nlohmann::ordered_json::object();
+    for (auto& [key, value] : s.values) {
+        nlohmann::ordered_json entry;
+        if (auto* i = std::get_if<int>(&value)) {
+            entry["int"] = *i;
+        } else if (auto* f = std::get_if<float>(&value)) {
+            entry["float"] = static_cast<double>(*f);
+        } else {
+            entry["string"] = std::get<std::string>(value);
+        }
+        doc[key] = std::move(entry);
+    }
+    std::string data = doc.dump(1, '\t');
+    data += '\n';
+
+    fs::create_directories(file.parent_path(), ec);
+    fs::path tmp = file.string() + ".tmp";
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        Log::Error("PlayerPrefs: cannot write " + tmp.string() + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    int err = errno;
+    ::close(fd);
+    if (!ok) {
+        Log::Error("PlayerPrefs: cannot write " + tmp.string() + ": " + std::strerror(err));
+        fs::remove(tmp, ec);
+        return false;
+    }
+    if (s.fault == WriteFault::BeforeRename) {
+        s.fault = WriteFault::None;
+        Log::Error("PlayerPrefs: write of " + file.string() + " interrupted before the rename (test fault)");
+        return false;
+    }
+    if (::rename(tmp.c_str(), file.c_str()) != 0) {
+        Log::Error("PlayerPrefs: cannot replace " + file.string() + ": " + std::strerror(errno));
+        fs::remove(tmp, ec);
+        return false;
+    }
+    // Make the rename itself durable.
+    int dirfd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirfd >= 0) {
+        ::fsync(dirfd);
+        ::close(dirfd);
+    }
+    s.dirty = false;
+    return true;
+}
+
+fs::path PlayerPrefs::filePath() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (!s.overridePath.empty()) return s.overridePath;
+    return fs::path(Application::persistentDataPath()) / kFileName;
+}
+
+void PlayerPrefs::SetFilePathOverride(fs::path path) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.overridePath = std::move(path);
+    s.loaded = false;
+    s.dirty = false;
+    s.values.clear();
+}
+
+void PlayerPrefs::Reload() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.loaded = false;
+    s.dirty = false;
+    s.values.clear();
+}
+
+void PlayerPrefs::SetWriteFaultForTesting(WriteFault fault) {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.fault = fault;
+}
+
+void PlayerPrefs::Reset() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    s.loaded = false;
+    s.dirty = false;
+    s.values.clear();
+    s.overridePath.clear();
+    s.fault = WriteFault::None;
+}
+
+void PlayerPrefs::SaveAndReset() {
+    State& s = state();
+    std::lock_guard lock(s.mutex);
+    if (s.loaded && s.dirty) Save();
+    Reset();
+}
+
+ENGINE_RESET_HOOK(PlayerPrefs, &PlayerPrefs::SaveAndReset);
+
+}  // namespace engine

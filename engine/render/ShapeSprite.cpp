@@ -1,0 +1,290 @@
+#include "engine/render/ShapeSprite.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+#include "engine/render/Font.h"
+#include "engine/resources/Resources.h"
+
+namespace engine {
+
+using nlohmann::json;
+
+namespace {
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+Vector2 ReadVec2(const json& j, const char* what) {
+    if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
+        throw std::runtime_error(std::string("\"") + what + "\" must be [x, y]");
+    return {j[0].get<float>(), j[1].get<float>()};
+}
+
+// Signed-distance-free inside tests in pixel space (origin bottom-left).
+using Inside = std::function<bool(float, float)>;
+
+Inside RoundedRect(float x0, float y0, float x1, float y1, float r) {
+    r = std::max(0.0f, std::min(r, std::min(x1 - x0, y1 - y0) * 0.5f));
+    return [=](float x, float y) {
+        if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+        float cx = std::clamp(x, x0 + r, x1 - r), cy = std::clamp(y, y0 + r, y1 - r);
+        float dx = x - cx, dy = y - cy;
+        return dx * dx + dy * dy <= r * r;
+    };
+}
+
+Inside Ellipse(float cx, float cy, float a, float b) {
+    return [=](float x, float y) {
+        if (a <= 0 || b <= 0) return false;
+        float dx = (x - cx) / a, dy = (y - cy) / b;
+        return dx * dx + dy * dy <= 1.0f;
+    };
+}
+
+bool InPolygon(const std::vector<Vector2>& p, float x, float y) {
+    bool in = false;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        if ((p[i].y > y) != (p[j].y > y) && x < (p[j].x - p[i].x) * (y - p[i].y) / (p[j].y - p[i].y) + p[i].x)
+            in = !in;
+    }
+    return in;
+}
+
+float SegDist2(Vector2 a, Vector2 b, Vector2 q) {
+    Vector2 ab = b - a;
+    float l2 = ab.sqrMagnitude();
+    float t = l2 > 0 ? std::clamp(Vector2::Dot(q - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+    return (a + ab * t - q).sqrMagnitude();
+}
+
+// Fraction (0..1) of the pixel (px, py) inside, by 4x4 supersampling where the
+// pixel's corners disagree.
+float Coverage(const Inside& in, int px, int py) {
+    bool c0 = in(px + 0.01f, py + 0.01f), c1 = in(px + 0.99f, py + 0.01f);
+    bool c2 = in(px + 0.01f, py + 0.99f), c3 = in(px + 0.99f, py + 0.99f), cm = in(px + 0.5f, py + 0.5f);
+    if (c0 == c1 && c1 == c2 && c2 == c3 && c3 == cm) return c0 ? 1.0f : 0.0f;
+    int n = 0;
+    for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx) n += in(px + (sx + 0.5f) / 4.0f, py + (sy + 0.5f) / 4.0f) ? 1 : 0;
+    return n / 16.0f;
+}
+
+void Over(Color32& dst, Color src, float coverage) {
+    float sa = src.a * coverage;
+    if (sa <= 0.0f) return;
+    Color d(dst);
+    float oa = sa + d.a * (1.0f - sa);
+    Color o;
+    if (oa > 0) {
+        o.r = (src.r * sa + d.r * d.a * (1.0f - sa)) / oa;
+        o.g = (src.g * sa + d.g * d.a * (1.0f - sa)) / oa;
+        o.b = (src.b * sa + d.b * d.a * (1.0f - sa)) / oa;
+    }
+    o.a = oa;
+    dst = Color32(o);
+}
+
+}  // namespace
+
+Color ShapeSprite::ParseColor(const json& v) {
+    if (v.is_string()) {
+        std::string s = v.get<std::string>();
+        if (s.empty() || s[0] != '#') throw std::runtime_error("colour \"" + s + "\" must start with #");
+        std::string h = s.substr(1);
+        if (h.size() == 3) h = {h[0], h[0], h[1], h[1], h[2], h[2]};
+        if (h.size() != 6 && h.size() != 8)
+            throw std::runtime_error("colour \"" + s + "\" must be #RGB, #RRGGBB or #RRGGBBAA");
+        float c[4] = {0, 0, 0, 1};
+        for (std::size_t i = 0; i < h.size() / 2; ++i) {
+            int hi = HexDigit(h[2 * i]), lo = HexDigit(h[2 * i + 1]);
+            if (hi < 0 || lo < 0) throw std::runtime_error("colour \"" + s + "\" has a non-hex digit");
+            c[i] = (hi * 16 + lo) / 255.0f;
+        }
+        return {c[0], c[1], c[2], c[3]};
+    }
+    if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+        float c[4] = {0, 0, 0, 1};
+        bool bytes = false;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (!v[i].is_number()) throw std::runtime_error("colour channels must be numbers");
+            c[i] = v[i].get<float>();
+            bytes |= c[i] > 1.0f;
+        }
+        if (bytes) {
+            for (std::size_t i = 0; i < v.size(); ++i) c[i] /= 255.0f;
+        }
+        return {c[0], c[1], c[2], c[3]};
+    }
+    throw std::runtime_error("a colour must be \"#RRGGBB[AA]\" or [r, g, b, a]");
+}
+
+std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const std::string& name) {
+    json j = json::parse(text);  // parse errors name the line and column
+    if (!j.is_object()) throw std::runtime_error("a shape sprite must be a JSON object");
+    if (!j.contains("shape")) throw std::runtime_error("missing \"shape\"");
+    std::string shape = j["shape"].get<std::string>();
+    if (!j.contains("size")) throw std::runtime_error("missing \"size\"");
+    Vector2 size = ReadVec2(j["size"], "size");
+    int w = static_cast<int>(std::ceil(size.x)), h = static_cast<int>(std::ceil(size.y));
+    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) throw std::runtime_error("\"size\" must be 1..8192 pixels");
+
+    std::optional<Color> fill;
+    if (j.contains("fill") && !j["fill"].is_null()) {
+        try {
+            fill = ParseColor(j["fill"]);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("\"fill\": ") + e.what());
+        }
+    }
+    std::optional<Color> outlineColor;
+    float ow = 0.0f;
+    if (j.contains("outline")) {
+        const json& o = j["outline"];
+        try {
+            outlineColor = ParseColor(o.at("color"));
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string("\"outline.color\": ") + e.what());
+        }
+        ow = o.value("width", 2.0f);
+    }
+
+    Inside outer, inner;
+    float W = size.x, H = size.y;
+    if (shape == "rect") {
+        outer = RoundedRect(0, 0, W, H, 0);
+        inner = RoundedRect(ow, ow, W - ow, H - ow, 0);
+    } else if (shape == "roundedRect") {
+        float r = j.value("radius", std::min(W, H) * 0.2f);
+        outer = RoundedRect(0, 0, W, H, r);
+        inner = RoundedRect(ow, ow, W - ow, H - ow, r - ow);
+    } else if (shape == "ellipse") {
+        outer = Ellipse(W / 2, H / 2, W / 2, H / 2);
+        inner = Ellipse(W / 2, H / 2, W / 2 - ow, H / 2 - ow);
+    } else if (shape == "polygon") {
+        if (!j.contains("points") || !j["points"].is_array() || j["points"].size() < 3)
+            throw std::runtime_error("\"points\" must list at least three [x, y] points");
+        std::vector<Vector2> pts;
+        for (std::size_t i = 0; i < j["points"].size(); ++i) {
+            try {
+                pts.push_back(ReadVec2(j["points"][i], "points"));
+            } catch (const std::exception&) {
+                throw std::runtime_error("\"points[" + std::to_string(i) + "]\" must be [x, y]");
+            }
+        }
+        outer = [pts](float x, float y) { return InPolygon(pts, x, y); };
+        float ow2 = ow * ow;
+        inner = [pts, ow2](float x, float y) {
+            if (!InPolygon(pts, x, y)) return false;
+            for (std::size_t i = 0, k = pts.size() - 1; i < pts.size(); k = i++)
+                if (SegDist2(pts[k], pts[i], {x, y}) < ow2) return false;
+            return true;
+        };
+    } else {
+        throw std::runtime_error("unknown \"shape\" \"" + shape + "\" (rect, roundedRect, ellipse, polygon)");
+    }
+
+    auto tex = std::make_shared<Texture2D>(w, h);
+    tex->name = name;
+    auto& px = tex->pixels32();
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            float co = Coverage(outer, x, y);
+            if (co <= 0.0f) continue;
+            Color32& p = px[static_cast<std::size_t>(y) * w + x];
+            if (outlineColor && ow > 0.0f) {
+                float ci = Coverage(inner, x, y);
+                if (fill) Over(p, *fill, ci);
+                Over(p, *outlineColor, co - ci);
+            } else if (fill) {
+                Over(p, *fill, co);
+            }
+        }
+    }
+
+    if (j.contains("label")) {
+        const json& l = j["label"];
+        std::string labelText = l.value("text", std::string());
+        Color lc = Color::black();
+        if (l.contains("color")) {
+            try {
+                lc = ParseColor(l["color"]);
+            } catch (const std::exception& e) {
+                throw std::runtime_error(std::string("\"label.color\": ") + e.what());
+            }
+        }
+        int ls = l.value("size", std::max(8, h / 4));
+        bool bold = l.value("bold", false);
+        auto font = Font::GetBuiltin("Arial.ttf");
+        auto run = font && !labelText.empty()
+                       ? font->RenderRun(labelText, ls, bold ? FontStyle::Bold : FontStyle::Normal)
+                       : nullptr;
+        if (run) {
+            int ox = (w - run->width()) / 2, oy = (h - run->height()) / 2;
+            for (int y = 0; y < run->height(); ++y)
+                for (int x = 0; x < run->width(); ++x) {
+                    int tx = ox + x, ty = oy + y;
+                    if (tx < 0 || ty < 0 || tx >= w || ty >= h) continue;
+                    float a = run->GetPixel32(x, y).a / 255.0f;
+                    Over(px[static_cast<std::size_t>(ty) * w + tx], lc, a);
+                }
+        }
+    }
+    tex->Apply();
+
+    Vector2 pivot{0.5f, 0.5f};
+    if (j.contains("pivot")) pivot = ReadVec2(j["pivot"], "pivot");
+    float ppu = j.value("pixelsPerUnit", 100.0f);
+    if (ppu <= 0) throw std::runtime_error("\"pixelsPerUnit\" must be above 0");
+    auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), pivot, ppu);
+    if (sprite) sprite->name = name;
+    return sprite;
+}
+
+namespace {
+struct SpriteLoaders {
+    SpriteLoaders() {
+        Resources::RegisterLoader<Sprite>(
+            {".png", ".jpg", ".jpeg"},
+            [](const ResourceFile& f) -> std::shared_ptr<Sprite> {
+                std::string error;
+                auto tex = Texture2D::Decode(f.ReadBytes(), &error);
+                if (!tex) throw std::runtime_error(error);
+                tex->name = f.name;
+                auto s = Sprite::Create(tex, Rect(0, 0, float(tex->width()), float(tex->height())));
+                if (s) s->name = f.name;
+                return s;
+            },
+            "Sprite");
+        Resources::RegisterLoader<Sprite>(
+            {".shape.json"},
+            [](const ResourceFile& f) { return ShapeSprite::FromJsonText(f.ReadText(), f.name); }, "Sprite");
+        Resources::RegisterLoader<Texture2D>(
+            {".png", ".jpg", ".jpeg"},
+            [](const ResourceFile& f) -> std::shared_ptr<Texture2D> {
+                std::string error;
+                auto tex = Texture2D::Decode(f.ReadBytes(), &error);
+                if (!tex) throw std::runtime_error(error);
+                tex->name = f.name;
+                return tex;
+            },
+            "Texture2D");
+        Resources::RegisterLoader<Texture2D>(
+            {".shape.json"},
+            [](const ResourceFile& f) -> std::shared_ptr<Texture2D> {
+                auto s = ShapeSprite::FromJsonText(f.ReadText(), f.name);
+                return s ? s->texture() : nullptr;
+            },
+            "Texture2D");
+    }
+} spriteLoaders;
+}  // namespace
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+#include "engine/render/SpriteRenderer.h"
+
+#include "engine/object/ComponentRegistry.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderContext.h"
+
+namespace engine {
+
+ENGINE_REGISTER_COMPONENT(SpriteRenderer);
+
+Vector2 SpriteRenderer::size() const {
+    if (!sprite_) return {};
+    return {sprite_->rect().width / sprite_->pixelsPerUnit(),
+            sprite_->rect().height / sprite_->pixelsPerUnit()};
+}
+
+void SpriteRenderer::WorldCorners(Vector3 out[4]) const {
+    Bounds b = sprite_ ? sprite_->bounds() : Bounds();
+    float x0 = b.center.x - b.extents.x, x1 = b.center.x + b.extents.x;
+    float y0 = b.center.y - b.extents.y, y1 = b.center.y + b.extents.y;
+    // Mirrored about the pivot: the image's left edge goes to the right.
+    if (flipX_) x0 = -x0, x1 = -x1;
+    if (flipY_) y0 = -y0, y1 = -y1;
+    Transform* t = transform();
+    out[0] = t->TransformPoint({x0, y0, 0});
+    out[1] = t->TransformPoint({x1, y0, 0});
+    out[2] = t->TransformPoint({x1, y1, 0});
+    out[3] = t->TransformPoint({x0, y1, 0});
+}
+
+Bounds SpriteRenderer::bounds() const {
+    if (!sprite_ || !gameObject())
+        return Bounds(gameObject() ? transform()->position() : Vector3(), Vector3());
+    Vector3 c[4];
+    WorldCorners(c);
+    Vector3 mn = Vector3::Min(Vector3::Min(c[0], c[1]), Vector3::Min(c[2], c[3]));
+    Vector3 mx = Vector3::Max(Vector3::Max(c[0], c[1]), Vector3::Max(c[2], c[3]));
+    return Bounds((mn + mx) * 0.5f, mx - mn);
+}
+
+void SpriteRenderer::Draw(RenderContext& ctx, const Camera& camera) {
+    if (!sprite_ || !sprite_->texture()) return;
+    Vector3 c[4];
+    WorldCorners(c);
+    Vector2 s[4];
+    for (int i = 0; i < 4; ++i) s[i] = Vector2(camera.WorldToScreenPoint(c[i]));
+    ctx.DrawQuad(sprite_->texture().get(), sprite_->uvRect(), s, color_);
+}
+
+void SpriteRenderer::VisitFields(FieldVisitor& v) {
+    Renderer::VisitFields(v);
+    v.Field("sprite", sprite_);
+    v.Field("color", color_);
+    v.Field("flipX", flipX_);
+    v.Field("flipY", flipY_);
+}
+
+}  // namespace engine

@@ -1,0 +1,42 @@
+#pragma once
+// Draws a Sprite at its object's transform, tinted by color, optionally flipped.
+// Scene fields: "sprite" (resource path), "color" ([r, g, b, a] 0..1),
+// "flipX", "flipY", "sortingLayer" (name), "sortingOrder".
+
+#include <memory>
+
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+class SpriteRenderer : public Renderer {
+  public:
+    const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
+    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    Color color() const { return color_; }
+    void SetColor(Color c) { color_ = c; }
+    bool flipX() const { return flipX_; }
+    bool flipY() const { return flipY_; }
+    void SetFlipX(bool f) { flipX_ = f; }
+    void SetFlipY(bool f) { flipY_ = f; }
+
+    // The sprite's size in world units before the transform's scale.
+    Vector2 size() const;
+
+    Bounds bounds() const override;
+    void Draw(RenderContext& ctx, const Camera& camera) override;
+    bool HasContent() const override { return sprite_ != nullptr; }
+    void VisitFields(FieldVisitor& v) override;
+
+    // The four corners of the sprite in world space (bottom-left, bottom-right,
+    // top-right, top-left of the image, after flips).
+    void WorldCorners(Vector3 out[4]) const;
+
+  private:
+    std::shared_ptr<Sprite> sprite_;
+    Color color_ = Color::white();
+    bool flipX_ = false, flipY_ = false;
+};
+
+}  // namespace engine
