@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/AwakeStatic.h"
+#include "core/ConstSettings.h"
+#include "core/KIVSettings.h"
+#include "engine/log/Log.h"
+#include "engine/platform/Application.h"
+#include "engine/resources/Resources.h"
+
+using KIV::KIVSettings;
+using KIV::KIVSettingsData;
+
+namespace {
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        KIVSettings::Reset();
+        engine::Resources::Reset();
+    }
+    void TearDown() override {
+        KIVSettings::Reset();
+        engine::Resources::SetRoots({KIV_TEST_ASSET_DIR});
+        engine::Resources::Reset();
+    }
+    void UseRoot(const std::string& sub) {
+        engine::Resources::SetRoots({std::string(KIV_TEST_FIXTURE_DIR) + "/core/" + sub});
+    }
+};
+
+TEST_F(SettingsTest, DefaultsOfAFreshRecord) {
+    KIVSettingsData d;
+    EXPECT_EQ(d.click_btn_sound, "Button - Click");
+    EXPECT_EQ(d.first_scene_name, "MainMenu");
+    EXPECT_FLOAT_EQ(d.transition_duration, 0.5f);
+    EXPECT_EQ(d.transition_method, KIV::SceneManagement::TransitionMethod::Tween);
+    EXPECT_EQ(d.available_languages, (std::vector<std::int32_t>{10, 30}));
+    EXPECT_EQ(d.localized_text_path.prefix, "LanguageText/Text");
+    EXPECT_EQ(d.localized_text_path.postfix, "");
+    EXPECT_EQ(d.custom_global_assets_version, 4294967295u);
+    EXPECT_TRUE(d.static_awake_initialization);
+    EXPECT_EQ(d.hidden_menu_access_code, "7352");
+    ASSERT_EQ(d.audio_groups.size(), 3u);
+    EXPECT_FALSE(d.audio_groups[0].isMusicLike);
+    EXPECT_FLOAT_EQ(d.audio_groups[0].volume_multiplier, 0.8f);
+    EXPECT_FLOAT_EQ(d.audio_groups[1].volume_multiplier, 1.0f);
+    EXPECT_TRUE(d.audio_groups[2].isMusicLike);
+    EXPECT_TRUE(d.audio_groups[2].isSoloGroup);
+    EXPECT_FLOAT_EQ(d.audio_groups[2].volume_multiplier, 0.3f);
+}
+
+TEST_F(SettingsTest, CommittedProjectSettingsAssetMatchesTheRecordDefaults) {
+    engine::Resources::SetRoots({KIV_TEST_ASSET_DIR});
+    engine::LogCapture capture(true);
+    const auto& s = KIVSettings::settings();
+    EXPECT_EQ(capture.Count(engine::LogType::Error), 0u);
+    KIVSettingsData d;
+    EXPECT_EQ(s.first_scene_name, d.first_scene_name);
+    EXPECT_EQ(s.android_policy_url, d.android_policy_url);
+    EXPECT_EQ(s.ios_terms_url, d.ios_terms_url);
+    EXPECT_EQ(s.available_languages, d.available_languages);
+    EXPECT_EQ(s.hidden_menu_access_code, d.hidden_menu_access_code);
+    EXPECT_EQ(s.custom_global_assets_version, d.custom_global_assets_version);
+    EXPECT_EQ(s.static_awake_initialization, d.static_awake_initialization);
+    ASSERT_EQ(s.audio_groups.size(), 3u);
+    EXPECT_FLOAT_EQ(s.audio_groups[2].volume_multiplier, 0.3f);
+}
+
+TEST_F(SettingsTest, MissingResourceGivesDefaultsSilently) {
+    UseRoot("no_such_folder");
+    engine::LogCapture capture(true);
+    EXPECT_EQ(KIVSettings::settings().first_scene_name, "MainMenu");
+    EXPECT_FLOAT_EQ(KIVSettings::settings().transition_duration, 0.5f);
+    EXPECT_EQ(capture.entries().size(), 0u);
+    EXPECT_TRUE(KIV::AwakeStatic::enabled);
+}
+
+TEST_F(SettingsTest, LoadingSetsTheStartUpGuardFromTheRecord) {
+    UseRoot("settings_off");
+    EXPECT_TRUE(KIV::AwakeStatic::enabled);  // untouched settings: the initial value
+    EXPECT_EQ(KIVSettings::settings().first_scene_name, "RecipeSelection");
+    EXPECT_FALSE(KIV::AwakeStatic::enabled);
+    EXPECT_FLOAT_EQ(KIVSettings::settings().transition_duration, 0.25f);
+    EXPECT_EQ(KIVSettings::settings().available_languages, std::vector<std::int32_t>{10});
+    EXPECT_EQ(KIVSettings::settings().click_btn_sound, "Button - Click");  // absent key keeps its default
+    EXPECT_THROW(KIV::AwakeStatic::Done(), KIV::AwakeStatic::SkipAwakeStatic);
+}
+
+TEST_F(SettingsTest, MalformedResourceLogsOneErrorNamingItAndUsesDefaults) {
+    UseRoot("settings_bad");
+    engine::LogCapture capture(true);
+    EXPECT_EQ(KIVSettings::settings().first_scene_name, "MainMenu");
+    auto errors = capture.lines(engine::LogType::Error);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ProjectSettings"), std::string::npos);
+}
+
+TEST_F(SettingsTest, BadFieldsAreNamedInTheErrorAndDefaultsApply) {
+    struct Case {
+        const char* json;
+        const char* named;
+    };
+    const std::vector<Case> cases = {
+        {R"({"transition_duration": "fast"})", "transition_duration"},
+        {R"({"audio_groups": [{"isMusicLike": 3}]})", "audio_groups[0]"},
+        {R"({"transition_method": "Tween"})", "transition_method"},
+        {R"({"localized_text_path": 5})", "localized_text_path"},
+        {R"([1, 2])", "not a JSON object"},
+    };
+    for (const auto& c : cases) {
+        engine::LogCapture capture(true);
+        KIVSettingsData d = KIVSettings::Parse(c.json, "ProjectSettings");
+        EXPECT_FLOAT_EQ(d.transition_duration, 0.5f) << c.json;
+        auto errors = capture.lines(engine::LogType::Error);
+        ASSERT_EQ(errors.size(), 1u) << c.json;
+        EXPECT_NE(errors[0].find(c.named), std::string::npos) << errors[0];
+        EXPECT_NE(errors[0].find("ProjectSettings"), std::string::npos) << errors[0];
+    }
+}
+
+TEST_F(SettingsTest, GlobalAssetsVersionAndFolder) {
+    engine::Application::SetIdentity("com.kiv.test", "3.4.12", "Test");
+    struct Case {
+        std::uint32_t custom;
+        std::uint32_t version;
+        std::string folder;
+    };
+    const std::vector<Case> cases = {
+        {4294967295u, 1, ""},
+        {7, 7, "7"},
+        {0, 3412, "3412"},
+    };
+    for (const auto& c : cases) {
+        KIVSettingsData d;
+        d.custom_global_assets_version = c.custom;
+        EXPECT_EQ(d.global_assets_version(), c.version) << c.custom;
+        EXPECT_EQ(d.global_assets_version_folder(), c.folder) << c.custom;
+    }
+}
+
+TEST(ConstSettingsTest, VersionNumberJoinsDigits) {
+    struct Case {
+        const char* text;
+        std::uint32_t expected;
+    };
+    const std::vector<Case> cases = {
+        {"2.0.15", 2015},  {"1.2.10", 1210},      {"beta", 1},    {"", 1}, {"4294967295", 4294967295u},
+        {"4294967296", 1}, {"99.99.99.99.99", 1}, {"v7-rc2", 72},
+    };
+    for (const auto& c : cases) EXPECT_EQ(KIV::ConstSettings::GetVersionNumber(c.text), c.expected) << c.text;
+}
+
+TEST(ConstSettingsTest, MarketAndUtmLinksPerPlatform) {
+    using engine::RuntimePlatform;
+    struct Case {
+        RuntimePlatform platform;
+        const char* market;
+        const char* utm;
+    };
+    const std::vector<Case> cases = {
+        {RuntimePlatform::Android, "market://details?id=com.kiv.app",
+         "market://details?id=com.kiv.app&referrer=utm_source%3DOpenSelf%26utm_medium%3Dkiv_referral"},
+        {RuntimePlatform::IPhonePlayer, "https://apps.apple.com/us/app/idcom.kiv.app",
+         "https://kivgamescom.kiv.app.page.link/?link=https://apps.apple.com/app/apple-store/idcom.kiv.app"
+         "&ibi=com.kiv.app&isi=com.kiv.app&utm_source=OpenSelf&utm_medium=kiv_referral&efr=1"},
+        {RuntimePlatform::WindowsPlayer, "", ""},
+        {RuntimePlatform::OSXPlayer, "", ""},
+        {RuntimePlatform::LinuxPlayer, "market://details?id=com.kiv.app", "market://details?id=com.kiv.app"},
+    };
+    for (const auto& c : cases) {
+        engine::Application::SetPlatform(c.platform);
+        EXPECT_EQ(KIV::ConstSettings::GetMarketURL("com.kiv.app"), c.market);
+        EXPECT_EQ(
+            KIV::ConstSettings::GetUTMLink("com.kiv.app", "OpenSelf", "kiv_referral", "", "com.kiv.app"),
+            c.utm);
+    }
+    engine::Application::SetPlatform(RuntimePlatform::Android);
+    EXPECT_EQ(KIV::ConstSettings::GetUTMLink("com.kiv.app", "", "m", "c", ""),
+              "market://details?id=com.kiv.app");
+    EXPECT_EQ(KIV::ConstSettings::GetUTMLink("com.kiv.app", "s", "", "c", ""),
+              "market://details?id=com.kiv.app&referrer=utm_source%3Ds%26utm_campaign%3Dc");
+}
+
+TEST(ConstSettingsTest, ShortAliasGivesAnErrorAndAnEmptyLink) {
+    engine::LogCapture capture(true);
+    EXPECT_EQ(KIV::ConstSettings::GetMarketURL("x"), "");
+    EXPECT_EQ(capture.lines(engine::LogType::Error),
+              std::vector<std::string>{"ConstSettings: GetMarketURL( app_alias ) is empty"});
+}
+
+TEST(ConstSettingsTest, StorageIconPath) {
+    auto dir = std::filesystem::temp_directory_path() / ("kiv_icon_" + std::to_string(::getpid()));
+    engine::Application::SetPersistentDataPath(dir);
+    EXPECT_FALSE(KIV::ConstSettings::GetStorageIconPath("").has_value());
+    auto path = KIV::ConstSettings::GetStorageIconPath("com.kiv.other/extra");
+    ASSERT_TRUE(path.has_value());
+    EXPECT_EQ(*path, engine::Application::persistentDataPath() + "/KIVPromo/com.kiv.other.png");
+    EXPECT_TRUE(std::filesystem::is_directory(engine::Application::persistentDataPath() + "/KIVPromo"));
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
