@@ -1,0 +1,459 @@
+#include "engine/ui/LayoutGroup.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/object/ComponentRegistry.h"
+#include "engine/object/FieldVisitor.h"
+#include "engine/object/GameObject.h"
+#include "engine/ui/ComponentKind.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+void RectOffset::VisitFields(FieldVisitor& v) {
+    v.Field("left", left);
+    v.Field("right", right);
+    v.Field("top", top);
+    v.Field("bottom", bottom);
+}
+
+// --- LayoutUtility
+
+namespace LayoutUtility {
+namespace {
+enum class Kind { Min, Preferred, Flexible };
+float Get(RectTransform* rect, int axis, Kind kind, float fallback) {
+    if (!rect) return 0;
+    GameObject* go = rect->gameObject();
+    float best = fallback;
+    int bestPriority = std::numeric_limits<int>::min();
+    for (std::size_t i = 0; i < go->componentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        std::uint32_t bits = ComponentKind(c);
+        if (!(bits & kKindLayoutElement) || !c->enabledSelf()) continue;
+        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (bits & kKindLayoutElementComponent && static_cast<LayoutElement*>(c)->ignoreLayout) continue;
+        float v = 0;
+        switch (kind) {
+            case Kind::Min:
+                v = axis == 0 ? e->minWidth() : e->minHeight();
+                break;
+            case Kind::Preferred:
+                v = axis == 0 ? e->preferredWidth() : e->preferredHeight();
+                break;
+            case Kind::Flexible:
+                v = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
+                break;
+        }
+        if (v < 0) continue;
+        int p = e->layoutPriority();
+        if (p > bestPriority) {
+            best = v;
+            bestPriority = p;
+        } else if (p == bestPriority && v > best) {
+            best = v;
+        }
+    }
+    return best;
+}
+}  // namespace
+
+float GetMinSize(RectTransform* rect, int axis) { return Get(rect, axis, Kind::Min, 0); }
+float GetPreferredSize(RectTransform* rect, int axis) {
+    return std::max(GetMinSize(rect, axis), Get(rect, axis, Kind::Preferred, 0));
+}
+float GetFlexibleSize(RectTransform* rect, int axis) { return Get(rect, axis, Kind::Flexible, 0); }
+}  // namespace LayoutUtility
+
+// --- LayoutGroup
+
+void LayoutGroup::Awake() { EnsureRectTransform(gameObject()); }
+void LayoutGroup::OnEnable() { LayoutControllerEnabled(true); }
+void LayoutGroup::OnDisable() { LayoutControllerEnabled(false); }
+void ContentSizeFitter::OnEnable() { LayoutControllerEnabled(true); }
+void ContentSizeFitter::OnDisable() { LayoutControllerEnabled(false); }
+
+RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+
+std::vector<RectTransform*> LayoutGroup::rectChildren() const {
+    std::vector<RectTransform*> out;
+    for (Transform* t : transform()->children()) {
+        auto* rt = dynamic_cast<RectTransform*>(t);
+        if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
+        bool ignore = false;
+        GameObject* go = rt->gameObject();
+        for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
+            Component* c = go->GetComponentAt(i);
+            if ((ComponentKind(c) & kKindLayoutElementComponent) && c->enabledSelf() &&
+                static_cast<LayoutElement*>(c)->ignoreLayout)
+                ignore = true;
+        }
+        if (!ignore) out.push_back(rt);
+    }
+    return out;
+}
+
+void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
+    totalMin_[axis] = totalMin;
+    totalPreferred_[axis] = totalPreferred;
+    totalFlexible_[axis] = totalFlexible;
+}
+
+float LayoutGroup::GetAlignmentOnAxis(int axis) const {
+    int a = static_cast<int>(childAlignment);
+    return axis == 0 ? (a % 3) * 0.5f : (a / 3) * 0.5f;
+}
+
+float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+    float required = requiredSpaceWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
+    float available = rectTransform()->rect().size()[axis];
+    float surplus = available - required;
+    return (axis == 0 ? padding.left : padding.top) + surplus * GetAlignmentOnAxis(axis);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, float size) {
+    if (!child) return;
+    Vector2 amin = child->anchorMin(), amax = child->anchorMax();
+    amin[axis] = amax[axis] = axis == 0 ? 0.f : 1.f;
+    if (amin != child->anchorMin() || amax != child->anchorMax()) child->SetAnchors(amin, amax);
+    Vector2 sd = child->sizeDelta();
+    sd[axis] = size;
+    child->SetSizeDelta(sd);
+    Vector2 ap = child->anchoredPosition();
+    ap[axis] = axis == 0 ? pos + size * child->pivot()[axis] : -pos - size * (1 - child->pivot()[axis]);
+    child->SetAnchoredPosition(ap);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos) {
+    if (!child) return;
+    Vector2 amin = child->anchorMin(), amax = child->anchorMax();
+    amin[axis] = amax[axis] = axis == 0 ? 0.f : 1.f;
+    if (amin != child->anchorMin() || amax != child->anchorMax()) child->SetAnchors(amin, amax);
+    float size = child->sizeDelta()[axis];
+    Vector2 ap = child->anchoredPosition();
+    ap[axis] = axis == 0 ? pos + size * child->pivot()[axis] : -pos - size * (1 - child->pivot()[axis]);
+    child->SetAnchoredPosition(ap);
+}
+
+void LayoutGroup::VisitFields(FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("padding", padding);
+    v.Field("childAlignment", childAlignment);
+}
+
+// --- Horizontal / vertical
+
+void HorizontalOrVerticalLayoutGroup::VisitFields(FieldVisitor& v) {
+    LayoutGroup::VisitFields(v);
+    v.Field("spacing", spacing);
+    v.Field("childForceExpandWidth", childForceExpandWidth);
+    v.Field("childForceExpandHeight", childForceExpandHeight);
+    v.Field("childControlWidth", childControlWidth);
+    v.Field("childControlHeight", childControlHeight);
+}
+
+void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int axis, bool controlSize,
+                                                    bool forceExpand, float& min, float& preferred,
+                                                    float& flexible) const {
+    if (!controlSize) {
+        min = child->sizeDelta()[axis];
+        preferred = min;
+        flexible = 0;
+    } else {
+        min = LayoutUtility::GetMinSize(child, axis);
+        preferred = LayoutUtility::GetPreferredSize(child, axis);
+        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+    }
+    if (forceExpand) flexible = std::max(flexible, 1.0f);
+}
+
+void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
+    float combinedPadding = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
+    bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
+    bool alongOtherAxis = isVertical ^ (axis == 1);
+    auto children = rectChildren();
+    for (RectTransform* child : children) {
+        float mn, pr, fl;
+        GetChildSizes(child, axis, controlSize, forceExpand, mn, pr, fl);
+        if (alongOtherAxis) {
+            totalMin = std::max(mn + combinedPadding, totalMin);
+            totalPreferred = std::max(pr + combinedPadding, totalPreferred);
+            totalFlexible = std::max(fl, totalFlexible);
+        } else {
+            totalMin += mn + spacing;
+            totalPreferred += pr + spacing;
+            totalFlexible += fl;
+        }
+    }
+    if (!alongOtherAxis && !children.empty()) {
+        totalMin -= spacing;
+        totalPreferred -= spacing;
+    }
+    totalPreferred = std::max(totalMin, totalPreferred);
+    SetLayoutInputForAxis(totalMin, totalPreferred, totalFlexible, axis);
+}
+
+void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVertical) {
+    float size = rectTransform()->rect().size()[axis];
+    bool controlSize = axis == 0 ? childControlWidth : childControlHeight;
+    bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
+    float alignmentOnAxis = GetAlignmentOnAxis(axis);
+    bool alongOtherAxis = isVertical ^ (axis == 1);
+    float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
+    auto children = rectChildren();
+    if (alongOtherAxis) {
+        float innerSize = size - pad;
+        for (RectTransform* child : children) {
+            float mn, pr, fl;
+            GetChildSizes(child, axis, controlSize, forceExpand, mn, pr, fl);
+            float required = math::Clamp(innerSize, mn, fl > 0 ? size : pr);
+            float startOffset = GetStartOffset(axis, required);
+            if (controlSize) {
+                SetChildAlongAxis(child, axis, startOffset, required);
+            } else {
+                float offsetInCell = (required - child->sizeDelta()[axis]) * alignmentOnAxis;
+                SetChildAlongAxis(child, axis, startOffset + offsetInCell);
+            }
+        }
+        return;
+    }
+    float pos = static_cast<float>(axis == 0 ? padding.left : padding.top);
+    float itemFlexibleMultiplier = 0;
+    float surplus = size - totalPreferred_[axis];
+    if (surplus > 0) {
+        if (totalFlexible_[axis] == 0)
+            pos = GetStartOffset(axis, totalPreferred_[axis] - pad);
+        else if (totalFlexible_[axis] > 0)
+            itemFlexibleMultiplier = surplus / totalFlexible_[axis];
+    }
+    float minMaxLerp = 0;
+    if (totalMin_[axis] != totalPreferred_[axis])
+        minMaxLerp = math::Clamp01((size - totalMin_[axis]) / (totalPreferred_[axis] - totalMin_[axis]));
+    for (RectTransform* child : children) {
+        float mn, pr, fl;
+        GetChildSizes(child, axis, controlSize, forceExpand, mn, pr, fl);
+        float childSize = mn + (pr - mn) * minMaxLerp;
+        childSize += fl * itemFlexibleMultiplier;
+        if (controlSize) {
+            SetChildAlongAxis(child, axis, pos, childSize);
+        } else {
+            float offsetInCell = (childSize - child->sizeDelta()[axis]) * alignmentOnAxis;
+            SetChildAlongAxis(child, axis, pos + offsetInCell);
+        }
+        pos += childSize + spacing;
+    }
+}
+
+// --- Grid
+
+void GridLayoutGroup::VisitFields(FieldVisitor& v) {
+    LayoutGroup::VisitFields(v);
+    v.Field("startCorner", startCorner);
+    v.Field("startAxis", startAxis);
+    v.Field("cellSize", cellSize);
+    v.Field("spacing", spacing);
+    v.Field("constraint", constraint);
+    v.Field("constraintCount", constraintCount);
+}
+
+void GridLayoutGroup::CalculateLayoutInputHorizontal() {
+    int n = static_cast<int>(rectChildren().size());
+    int minColumns = 0, preferredColumns = 0;
+    if (constraint == Constraint::FixedColumnCount) {
+        minColumns = preferredColumns = constraintCount;
+    } else if (constraint == Constraint::FixedRowCount) {
+        minColumns = preferredColumns =
+            static_cast<int>(std::ceil(n / static_cast<float>(std::max(1, constraintCount))));
+    } else {
+        minColumns = 1;
+        preferredColumns = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    }
+    float pad = static_cast<float>(padding.horizontal());
+    SetLayoutInputForAxis(pad + (cellSize.x + spacing.x) * minColumns - spacing.x,
+                          pad + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1, 0);
+}
+
+void GridLayoutGroup::CalculateLayoutInputVertical() {
+    int n = static_cast<int>(rectChildren().size());
+    int minRows = 0;
+    if (constraint == Constraint::FixedColumnCount) {
+        minRows = static_cast<int>(std::ceil(n / static_cast<float>(std::max(1, constraintCount)) - 0.001f));
+    } else if (constraint == Constraint::FixedRowCount) {
+        minRows = constraintCount;
+    } else {
+        float width = rectTransform()->rect().width;
+        int cellCountX =
+            std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                    (cellSize.x + spacing.x))));
+        minRows = static_cast<int>(std::ceil(n / static_cast<float>(cellCountX)));
+    }
+    float minSpace = padding.vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
+    SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
+}
+
+void GridLayoutGroup::SetCellsAlongAxis(int axis) {
+    auto children = rectChildren();
+    int n = static_cast<int>(children.size());
+    if (axis == 0) {
+        for (RectTransform* c : children) {
+            c->SetAnchors({0, 1}, {0, 1});
+            c->SetSizeDelta(cellSize);
+        }
+        return;
+    }
+    Rect r = rectTransform()->rect();
+    float width = r.width, height = r.height;
+    int cellCountX = 1, cellCountY = 1;
+    if (constraint == Constraint::FixedColumnCount) {
+        cellCountX = std::max(1, constraintCount);
+        if (n > cellCountX) cellCountY = n / cellCountX + (n % cellCountX > 0 ? 1 : 0);
+    } else if (constraint == Constraint::FixedRowCount) {
+        cellCountY = std::max(1, constraintCount);
+        if (n > cellCountY) cellCountX = n / cellCountY + (n % cellCountY > 0 ? 1 : 0);
+    } else {
+        cellCountX =
+            cellSize.x + spacing.x <= 0
+                ? std::numeric_limits<int>::max()
+                : std::max(1,
+                           static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                       (cellSize.x + spacing.x))));
+        cellCountY =
+            cellSize.y + spacing.y <= 0
+                ? std::numeric_limits<int>::max()
+                : std::max(1, static_cast<int>(std::floor((height - padding.vertical() + spacing.y + 0.001f) /
+                                                          (cellSize.y + spacing.y))));
+    }
+    int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
+    int cellsPerMainAxis, actualX, actualY;
+    if (startAxis == Axis::Horizontal) {
+        cellsPerMainAxis = cellCountX;
+        actualX = std::clamp(cellCountX, 1, std::max(1, n));
+        actualY = std::clamp(cellCountY, 1, std::max(1, (n + cellsPerMainAxis - 1) / cellsPerMainAxis));
+    } else {
+        cellsPerMainAxis = cellCountY;
+        actualY = std::clamp(cellCountY, 1, std::max(1, n));
+        actualX = std::clamp(cellCountX, 1, std::max(1, (n + cellsPerMainAxis - 1) / cellsPerMainAxis));
+    }
+    Vector2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                     actualY * cellSize.y + (actualY - 1) * spacing.y};
+    Vector2 start{GetStartOffset(0, required.x), GetStartOffset(1, required.y)};
+    for (int i = 0; i < n; ++i) {
+        int px, py;
+        if (startAxis == Axis::Horizontal) {
+            px = i % cellsPerMainAxis, py = i / cellsPerMainAxis;
+        } else {
+            px = i / cellsPerMainAxis, py = i % cellsPerMainAxis;
+        }
+        if (cornerX == 1) px = actualX - 1 - px;
+        if (cornerY == 1) py = actualY - 1 - py;
+        SetChildAlongAxis(children[i], 0, start.x + (cellSize.x + spacing.x) * px, cellSize.x);
+        SetChildAlongAxis(children[i], 1, start.y + (cellSize.y + spacing.y) * py, cellSize.y);
+    }
+}
+
+// --- LayoutElement, ContentSizeFitter
+
+void LayoutElement::VisitFields(FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("ignoreLayout", ignoreLayout);
+    v.Field("minWidth", minWidthValue);
+    v.Field("minHeight", minHeightValue);
+    v.Field("preferredWidth", preferredWidthValue);
+    v.Field("preferredHeight", preferredHeightValue);
+    v.Field("flexibleWidth", flexibleWidthValue);
+    v.Field("flexibleHeight", flexibleHeightValue);
+    v.Field("layoutPriority", priority);
+}
+
+void ContentSizeFitter::Fit(int axis, FitMode mode) {
+    if (mode == FitMode::Unconstrained) return;
+    auto* rt = dynamic_cast<RectTransform*>(transform());
+    if (!rt) return;
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
+                                          : LayoutUtility::GetPreferredSize(rt, axis);
+    rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical,
+                                  size);
+}
+void ContentSizeFitter::SetLayoutHorizontal() { Fit(0, horizontalFit); }
+void ContentSizeFitter::SetLayoutVertical() { Fit(1, verticalFit); }
+
+void ContentSizeFitter::VisitFields(FieldVisitor& v) {
+    Behaviour::VisitFields(v);
+    v.Field("horizontalFit", horizontalFit);
+    v.Field("verticalFit", verticalFit);
+}
+
+// --- Rebuilder
+
+namespace {
+int gEnabledControllers = 0;
+}  // namespace
+
+void LayoutControllerEnabled(bool enabled) { gEnabledControllers += enabled ? 1 : -1; }
+
+namespace {
+struct Node {
+    GameObject* go;
+    std::vector<ILayoutElement*> elements;
+    std::vector<ILayoutController*> controllers;
+};
+
+void Collect(Transform* t, std::vector<Node>& out) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    Node n{go, {}, {}};
+    for (std::size_t i = 0; i < go->componentCount(); ++i) {
+        Component* c = go->GetComponentAt(i);
+        std::uint32_t kind = ComponentKind(c);
+        if (!(kind & kKindLayoutController) || !c->enabledSelf()) continue;
+        if (kind & kKindLayoutElement) n.elements.push_back(dynamic_cast<ILayoutElement*>(c));
+        n.controllers.push_back(dynamic_cast<ILayoutController*>(c));
+    }
+    bool any = !n.controllers.empty();
+    std::size_t at = out.size();
+    if (any) out.push_back(std::move(n));
+    for (Transform* c : t->children()) Collect(c, out);
+    // Elements of plain children matter only through the groups above them; a
+    // group's own inputs are what need computing, and those come from `out`.
+    (void)at;
+}
+}  // namespace
+
+void LayoutRebuilder::Run(RectTransform* root) {
+    if (!root || gEnabledControllers == 0) return;
+    std::vector<Node> nodes;
+    Collect(root, nodes);
+    if (nodes.empty()) return;
+    for (int axis = 0; axis < 2; ++axis) {
+        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
+            for (ILayoutElement* e : it->elements) {
+                if (axis == 0)
+                    e->CalculateLayoutInputHorizontal();
+                else
+                    e->CalculateLayoutInputVertical();
+            }
+        for (auto& n : nodes)
+            for (ILayoutController* c : n.controllers) {
+                // Fitters first on an object, then its group (the group needs the final size).
+                if (dynamic_cast<ContentSizeFitter*>(c))
+                    axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+            }
+        for (auto& n : nodes)
+            for (ILayoutController* c : n.controllers) {
+                if (!dynamic_cast<ContentSizeFitter*>(c))
+                    axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+            }
+    }
+}
+
+ENGINE_REGISTER_COMPONENT(HorizontalLayoutGroup);
+ENGINE_REGISTER_COMPONENT(VerticalLayoutGroup);
+ENGINE_REGISTER_COMPONENT(GridLayoutGroup);
+ENGINE_REGISTER_COMPONENT(LayoutElement);
+ENGINE_REGISTER_COMPONENT(ContentSizeFitter);
+
+}  // namespace engine
