@@ -1,7 +1,8 @@
 // The game executable: parses the command line, starts the engine in a window
 // (headless with --headless, or when no display can be opened) and runs the
 // frame loop from "InitScene" until --frames, --seconds or a quit. Until the
-// game's own start scene exists, the engine's "Demo" scene is shown instead.
+// game's first scene is in the build, the engine's "Demo" scene is shown
+// instead; --scene starts in any scene of the build.
 
 #include <atomic>
 #include <chrono>
@@ -11,12 +12,16 @@
 #include <memory>
 #include <thread>
 
+#include "core/KIVSettings.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/backend/headless/HeadlessBackend.h"
 #include "engine/backend/sdl/SdlBackend.h"
 #include "engine/log/Log.h"
 #include "engine/object/Engine.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
+#include "engine/platform/Random.h"
+#include "engine/scene/EngineSettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
 #include "engine/resources/Resources.h"
@@ -94,14 +99,19 @@ int main(int argc, char** argv) {
     engineOptions.backend = backend;
     Engine::Init(engineOptions);
     Application::SetPlaying(true);
+    // Tests seed the random source; a player gets another sequence every run.
+    Random::InitState(static_cast<std::uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
+    if (window) AudioSystem::UseDevice();
     if (!options.screenshotFile.empty())
         Graphics::RequestScreenshot(options.screenshotFile, options.screenshotFrame.value_or(1));
 
-    const bool gameScenes = !Resources::FindAssetFile("scenes/InitScene.scene.json").empty() ||
-                            Resources::FindAssetFile("scenes/Demo.scene.json").empty();
-    const char* firstScene = gameScenes ? "InitScene" : "Demo";
+    std::string firstScene = options.scene;
+    if (firstScene.empty()) {
+        const bool gameInBuild = EngineSettings::BuildIndexOf(KIV::KIVSettings::settings().first_scene_name) >= 0;
+        firstScene = gameInBuild || EngineSettings::BuildIndexOf("Demo") < 0 ? "InitScene" : "Demo";
+    }
     if (!SceneManager::LoadSceneAsync(firstScene))
-        Log::Error(std::string("kiv_game: cannot start: \"") + firstScene + "\" is not loadable");
+        Log::Error("kiv_game: cannot start: \"" + firstScene + "\" is not loadable");
 
     // Unbounded headless runs are paced to the frame delta so game time follows the
     // wall clock; bounded runs (--frames, --seconds) go as fast as they can.

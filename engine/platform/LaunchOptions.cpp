@@ -85,6 +85,7 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
          intOpt(1, [&](long long n) { o.height = static_cast<int>(std::min<long long>(n, 1 << 15)); })},
         {"--screenshot", textOpt(o.screenshotFile)},
         {"--frame", intOpt(0, [&](long long n) { o.screenshotFrame = n; })},
+        {"--scene", textOpt(o.scene)},
     };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -149,6 +150,7 @@ std::string LaunchOptions::Usage(const std::string& program) {
            "  --fullscreen         fill the screen\n"
            "  --screenshot FILE    write a PNG of frame --frame N (default 1), then quit\n"
            "  --frame N            the frame --screenshot captures\n"
+           "  --scene NAME         start in this scene of the build (Demo, UIDemo)\n"
            "  --help               print this text\n";
 }
 

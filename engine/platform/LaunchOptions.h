@@ -1,7 +1,7 @@
 #pragma once
 // The command line of the game executable.
 //
-//   --headless           no window (the only mode until the window backend exists)
+//   --headless           no window and no sound device
 //   --frames N           run N frames, then quit
 //   --seconds S          run S seconds of unscaled time, then quit
 //   --platform P         android (default) | iphone | editor | desktop
@@ -12,6 +12,7 @@
 //   --fullscreen         window fills the screen
 //   --screenshot FILE    write a PNG of frame --frame N (default 1)
 //   --frame N
+//   --scene NAME         start in this scene of the build instead of the start scene
 //   --help               print usage and exit 0
 // Each option also takes the --opt=value form. Unknown or malformed options are
 // an error (exit code 2).
@@ -35,6 +36,7 @@ struct LaunchOptions {
     bool fullscreen = false;
     std::string screenshotFile;
     std::optional<long long> screenshotFrame;
+    std::string scene;  // empty: the start scene
     bool help = false;
 
     struct Result;
