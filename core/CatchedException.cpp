@@ -1,7 +1,5 @@
 #include "core/CatchedException.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 #include <typeinfo>
@@ -14,12 +12,6 @@ namespace {
 constexpr std::string_view kEmptyLocation = " (at <00000000000000000000000000000000>:0)";
 constexpr std::string_view kEndMarker = "\n^^^";
 
-std::string Demangle(const char* name) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                               std::free);
-    return status == 0 && out ? std::string(out.get()) : std::string(name);
-}
 }  // namespace
 
 CatchedException::CatchedException(std::string_view prefix, std::exception_ptr inner)
@@ -72,7 +64,7 @@ void CatchedException::SetSource(std::string source) {
 }
 
 std::string CatchedException::ShortTypeName(const std::exception& e) {
-    std::string full = Demangle(typeid(e).name());
+    std::string full = engine::Log::Demangle(typeid(e).name());
     // The last name segment outside template brackets: "a::b<c::d>" -> "b<c::d>".
     int depth = 0;
     std::size_t start = 0;

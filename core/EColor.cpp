@@ -6,15 +6,8 @@ namespace Extensions {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 int HexByte(std::string_view s, std::size_t at) {
-    int hi = HexDigit(s[at]), lo = HexDigit(s[at + 1]);
+    int hi = engine::math::HexDigit(s[at]), lo = engine::math::HexDigit(s[at + 1]);
     if (hi < 0 || lo < 0) throw std::invalid_argument("Could not parse hex colour: " + std::string(s));
     return hi * 16 + lo;
 }

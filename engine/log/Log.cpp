@@ -112,14 +112,14 @@ std::string Timestamp() {
     return buf;
 }
 
-std::string Demangle(const char* name) {
+}  // namespace
+
+std::string Log::Demangle(const char* name) {
     int status = 0;
     std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(name, nullptr, nullptr, &status),
                                                std::free);
     return status == 0 && out ? std::string(out.get()) : std::string(name);
 }
-
-}  // namespace
 
 void Log::Info(std::string_view message) { Write(LogType::Log, message); }
 void Log::Warning(std::string_view message) { Write(LogType::Warning, message); }

@@ -65,6 +65,8 @@ class Log {
 
     // The call stack of the caller as text, one frame a line ("  at <symbol>").
     static std::string StackTrace(int skipFrames = 0);
+    // The readable C++ name of a mangled type or symbol name (itself when it does not demangle).
+    static std::string Demangle(const char* name);
 
     // Raised for every message: (message, stack text, type).
     static LogEvent& OnMessage();

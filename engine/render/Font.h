@@ -23,6 +23,19 @@ struct _TTF_Font;
 
 namespace engine {
 
+// Where a text block sits against its reference point (text meshes and UI texts).
+enum class TextAnchor : int {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
 enum class FontStyle : int { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
 class Font {

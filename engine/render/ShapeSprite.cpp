@@ -15,13 +15,6 @@ using nlohmann::json;
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 Vector2 ReadVec2(const json& j, const char* what) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw std::runtime_error(std::string("\"") + what + "\" must be [x, y]");
@@ -104,7 +97,7 @@ Color ShapeSprite::ParseColor(const json& v) {
             throw std::runtime_error("colour \"" + s + "\" must be #RGB, #RRGGBB or #RRGGBBAA");
         float c[4] = {0, 0, 0, 1};
         for (std::size_t i = 0; i < h.size() / 2; ++i) {
-            int hi = HexDigit(h[2 * i]), lo = HexDigit(h[2 * i + 1]);
+            int hi = math::HexDigit(h[2 * i]), lo = math::HexDigit(h[2 * i + 1]);
             if (hi < 0 || lo < 0) throw std::runtime_error("colour \"" + s + "\" has a non-hex digit");
             c[i] = (hi * 16 + lo) / 255.0f;
         }

@@ -19,17 +19,6 @@
 
 namespace engine {
 
-enum class TextAnchor : int {
-    UpperLeft = 0,
-    UpperCenter = 1,
-    UpperRight = 2,
-    MiddleLeft = 3,
-    MiddleCenter = 4,
-    MiddleRight = 5,
-    LowerLeft = 6,
-    LowerCenter = 7,
-    LowerRight = 8,
-};
 enum class TextAlignment : int { Left = 0, Center = 1, Right = 2 };
 
 class TextMesh : public Renderer {

@@ -68,13 +68,6 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 namespace {
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 struct NamedColor {
     const char* name;
     Color color;
@@ -131,7 +124,7 @@ bool ParseColorValue(std::string_view v, Color& out) {
         std::string_view h = v.substr(1);
         int d[8];
         for (std::size_t k = 0; k < h.size() && k < 8; ++k) {
-            d[k] = HexDigit(h[k]);
+            d[k] = math::HexDigit(h[k]);
             if (d[k] < 0) return false;
         }
         if (h.size() == 3 || h.size() == 4) {
