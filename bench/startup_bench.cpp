@@ -1,5 +1,5 @@
 // The game executable from start to its first frame, and its peak memory with
-// an empty scene: runs `kiv_game --headless --frames 1` as a child process.
+// an empty scene: runs `kiv_game --headless --frames 1 --scene InitScene` as a child process.
 // The time includes shutdown, so it is an upper bound of start-to-first-frame.
 
 #include <benchmark/benchmark.h>
@@ -24,7 +24,7 @@ struct RunResult {
 };
 
 RunResult RunGameOnce(const std::string& dataDir) {
-    std::vector<std::string> args = {KIV_GAME_EXE, "--headless", "--frames", "1", "--data-dir", dataDir};
+    std::vector<std::string> args = {KIV_GAME_EXE, "--headless", "--frames", "1", "--scene", "InitScene", "--data-dir", dataDir};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
