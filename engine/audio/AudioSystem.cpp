@@ -107,7 +107,8 @@ void AudioSystem::Step(double seconds) {
         const double S = clip->samples();
         const double tol = kEndToleranceSeconds * clip->frequency();
         if (S <= 0) {
-            if (!src->loop_) src->EndNaturally();
+            // Nothing to play, looped or not: over at once, as on the device.
+            src->EndNaturally();
             continue;
         }
         double pos = src->position_ + seconds * double(src->pitch_) * clip->frequency();

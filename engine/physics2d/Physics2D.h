@@ -20,11 +20,10 @@ enum class ForceMode2D {
 // components' FixedUpdate), so nothing moves while the time scale is 0.
 //
 // Point queries see every enabled collider on an object active in hierarchy
-// (triggers too unless queriesHitTriggers is off). They read transforms as of
-// the last sync: the physics world syncs at every fixed step, at the first
-// query of each frame, and whenever a collider is added, enabled, reshaped or
-// re-parented; call SyncTransforms after moving an object to query it again
-// within the same frame.
+// (triggers too unless queriesHitTriggers is off). They always see the
+// transforms as they are now: a query after any transform changed (anywhere)
+// first brings the moved colliders up to date; when nothing moved it costs
+// nothing extra. SyncTransforms does the same on demand.
 //
 // Order of OverlapPointAll (OverlapPoint answers the first): by the world z of
 // the collider's transform, nearest the camera (smallest z) first; ties by

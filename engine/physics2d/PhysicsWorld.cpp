@@ -103,6 +103,7 @@ void PhysicsWorld::ResetAll() {
     w.tree_ = std::make_unique<b2DynamicTree>();  // not assignable: it owns raw memory
     w.topologyDirty_ = false;
     w.syncedFrame_ = -1;
+    w.syncedChanges_ = ~0ull;
     w.gravity = Vector2(0.0f, -9.81f);
     w.queriesHitTriggers = true;
     w.autoSimulation = true;
@@ -400,10 +401,13 @@ void PhysicsWorld::Sync(bool full) {
         for (Collider2D* c : batch)
             if (c->inWorld_ && c->dirty_) Rebuild(c);
     }
+    // Nothing above writes a transform, so every pose up to this count is seen now.
+    if (full) syncedChanges_ = Transform::changeCount();
 }
 
 void PhysicsWorld::SyncForQuery() {
-    const bool full = syncedFrame_ != Time::frameCount();
+    // A transform moved since the last full sync (or a new frame began): compare every pose again.
+    const bool full = syncedFrame_ != Time::frameCount() || syncedChanges_ != Transform::changeCount();
     if (full || topologyDirty_ || !dirty_.empty()) Sync(full);
 }
 

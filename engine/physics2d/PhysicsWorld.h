@@ -3,6 +3,7 @@
 #include <box2d/b2_dynamic_tree.h>
 #include <box2d/b2_world.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -71,6 +72,7 @@ class PhysicsWorld {
     std::vector<Collider2D*> dirty_;
     bool topologyDirty_ = false;
     int syncedFrame_ = -1;
+    std::uint64_t syncedChanges_ = ~0ull;  // Transform::changeCount() at the last full sync
     unsigned long long serial_ = 0;
     std::vector<Collider2D*> scratch_;
     std::vector<Collider2D*> scratchHits_;

@@ -136,6 +136,54 @@ void PollLocked(State& s) {
     if (changed) Save(s);
 }
 
+// The record the game hands over, key by key in its order, with the JSON type of each.
+enum class Kind { Int, Text, Flag };
+struct RecordKey {
+    const char* name;
+    Kind kind;
+};
+constexpr RecordKey kRecordKeys[] = {
+    {"id", Kind::Int},
+    {"title", Kind::Text},
+    {"message", Kind::Text},
+    {"targetTime", Kind::Int},
+    {"repeatRate", Kind::Int},
+    {"intentInfo", Kind::Text},
+    {"sound", Kind::Int},
+    {"visibleIcon", Kind::Int},
+    {"url", Kind::Text},
+    {"backgroundName", Kind::Text},
+    {"smallIconName", Kind::Text},
+    {"styleName", Kind::Text},
+    {"isCustomNotification", Kind::Flag},
+};
+
+// Reads the record as the plug-in does: a key it needs that is missing or of
+// the wrong type fails the call. Keys out of order or unknown ones still
+// schedule, but are reported, since the game writes exactly these keys.
+void CheckRecord(const std::string& text) {
+    nlohmann::ordered_json rec = nlohmann::ordered_json::parse(text);
+    for (const RecordKey& k : kRecordKeys) {
+        auto it = rec.find(k.name);
+        const bool ok = it != rec.end() && (k.kind == Kind::Int    ? it->is_number_integer()
+                                            : k.kind == Kind::Text ? it->is_string()
+                                                                   : it->is_boolean());
+        if (!ok)
+            throw JavaException("org.json.JSONException",
+                                std::string(it == rec.end() ? "No value for " : "Wrong type for ") + k.name);
+    }
+    std::vector<std::string> keys;
+    for (auto it = rec.begin(); it != rec.end(); ++it) keys.push_back(it.key());
+    bool asDocumented = keys.size() == std::size(kRecordKeys);
+    for (size_t i = 0; asDocumented && i < keys.size(); ++i) asDocumented = keys[i] == kRecordKeys[i].name;
+    if (!asDocumented) {
+        std::string list;
+        for (const std::string& k : keys) list += (list.empty() ? "" : ",") + k;
+        engine::Log::Warning("Notification stand-in: record keys differ from the plug-in's record: " + list);
+    }
+    Recorder::Record("java", "Notification.record", {{"keys", keys}, {"asDocumented", asDocumented}});
+}
+
 void RequireActivity(const std::string& method, const JavaArgs& args, size_t count) {
     if (args.size() != count || !JavaBridge::IsActivity(args[0])) {
         std::string sig;
@@ -165,6 +213,7 @@ class NotificationClass : public JavaClassImpl {
             }
             if (!rec.is_object())
                 throw JavaException("org.json.JSONException", "the record is not an object");
+            CheckRecord(text);
             Entry e;
             try {
                 e.id = rec.at("id").get<int>();

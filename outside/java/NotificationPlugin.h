@@ -12,6 +12,13 @@
 // "OutsideNotifications.json"). Once a notification's time passes it is marked
 // delivered (recorded as "Notification.delivered"); a repeating one is re-armed
 // for its next time. A delivered one-shot notification is obsolete.
+//
+// initNotification reads the game's record as the plug-in does: each of "id",
+// "title", "message", "targetTime", "repeatRate", "intentInfo", "sound",
+// "visibleIcon", "url", "backgroundName", "smallIconName", "styleName" and
+// "isCustomNotification" must be there with its JSON type (org.json.JSONException
+// otherwise). Keys in another order, or others besides, still schedule but give a
+// warning; "Notification.record" records the keys as received.
 
 #include <cstdint>
 #include <functional>

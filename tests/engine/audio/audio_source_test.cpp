@@ -149,13 +149,17 @@ TEST(AudioSourceTiming, StartsFromATimeSetBeforePlay) {
 }
 
 TEST(AudioSourceBadInput, ZeroLengthClipPlaysAndEndsAtTheNextFrame) {
-    engine::TestWorld world;
-    AudioSource* src = NewSource(AudioClip::Create("empty", 0, 1, 44100));
-    src->Play();
-    EXPECT_TRUE(src->isPlaying());
-    world.Step();
-    EXPECT_FALSE(src->isPlaying());
-    EXPECT_EQ(world.errorCount(), 0u);
+    for (bool loop : {false, true}) {
+        SCOPED_TRACE(loop ? "looped" : "once");
+        engine::TestWorld world;
+        AudioSource* src = NewSource(AudioClip::Create("empty", 0, 1, 44100));
+        src->SetLoop(loop);
+        src->Play();
+        EXPECT_TRUE(src->isPlaying());
+        world.Step();
+        EXPECT_FALSE(src->isPlaying());
+        EXPECT_EQ(world.errorCount(), 0u);
+    }
 }
 
 TEST(AudioSourceBadInput, NoClipDoesNothing) {

@@ -67,6 +67,41 @@ TEST(PointQuery, ShapesWithOffsetRotationAndScale) {
     EXPECT_EQ(Physics2D::OverlapPoint({40.5f, 0.05f}), ec);
 }
 
+// Objects dragged in Update and queried again in the same frame: every query sees
+// the transforms as they are, also when only a parent moved.
+TEST(PointQuery, SeesMovesMadeSinceTheLastQueryOfTheFrame) {
+    TestWorld world;
+    GameObject* holder = GameObject::Create("holder");
+    GameObject* item = GameObject::Create("item");
+    item->transform()->SetParent(holder->transform(), false);
+    item->AddComponent<CircleCollider2D>()->SetRadius(0.5f);
+    GameObject* lone = GameObject::Create("lone");
+    lone->AddComponent<BoxCollider2D>();
+    lone->transform()->SetPosition({-5, 0, 0});
+    world.Step();
+
+    struct Move {
+        const char* what;
+        GameObject* moved;
+        Vector3 to;
+        Vector2 nowHit;
+        Vector2 nowEmpty;
+        const char* expected;
+    };
+    const std::vector<Move> moves = {
+        {"parent moves its child", holder, {3, 0, 0}, {3, 0}, {0, 0}, "item"},
+        {"again, same frame", holder, {6, 1, 0}, {6, 1}, {3, 0}, "item"},
+        {"a root object", lone, {0, -4, 0}, {0, -4}, {-5, 0}, "lone"},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        m.moved->transform()->SetPosition(m.to);
+        Collider2D* hit = Physics2D::OverlapPoint(m.nowHit);
+        EXPECT_EQ(hit ? hit->gameObject()->name() : std::string(), m.expected);
+        EXPECT_EQ(Physics2D::OverlapPoint(m.nowEmpty), nullptr);
+    }
+}
+
 TEST(PointQuery, SkipsDisabledCollidersAndInactiveObjects) {
     TestWorld world;
     GameObject* a = GameObject::Create("a");

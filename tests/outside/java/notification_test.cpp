@@ -22,6 +22,13 @@ std::string Record(int id, std::int64_t target, std::int64_t repeat, const char*
            "\"isCustomNotification\":false}";
 }
 
+// The record with one piece of its text replaced.
+std::string Without(std::string record, const std::string& piece, const std::string& with) {
+    const auto at = record.find(piece);
+    if (at != std::string::npos) record.replace(at, piece.size(), with);
+    return record;
+}
+
 class NotificationTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -105,6 +112,12 @@ TEST_F(NotificationTest, WrongCallsThrowJavaExceptions) {
         {"record first, no activity", {Record(1, kNow, 0)}, "java.lang.NoSuchMethodError"},
         {"malformed JSON", {activity, "{\"id\": 1,"}, "org.json.JSONException"},
         {"no target time", {activity, "{\"id\": 1}"}, "org.json.JSONException"},
+        {"sound as a flag",
+         {activity, Without(Record(1, kNow, 0), "\"sound\":1", "\"sound\":true")},
+         "org.json.JSONException"},
+        {"no custom flag",
+         {activity, Without(Record(1, kNow, 0), ",\"isCustomNotification\":false", "")},
+         "org.json.JSONException"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -116,4 +129,20 @@ TEST_F(NotificationTest, WrongCallsThrowJavaExceptions) {
         }
     }
     EXPECT_TRUE(NotificationPlugin::Scheduled().empty());
+}
+
+TEST_F(NotificationTest, RecordKeysOutOfOrderStillScheduleWithAWarning) {
+    Call("initNotification", {Record(3, kNow + 1000, 0)});
+    EXPECT_EQ(world.log().entries().size(), 0u);
+    EXPECT_TRUE(outside::Recorder::Last("java", "Notification.record").data["asDocumented"] == true);
+
+    // "title" moved to the end, as a writer that sorts its keys would put it.
+    std::string shuffled = Without(Record(4, kNow + 1000, 0), "\"title\":\"Cook!\",", "");
+    shuffled.back() = ',';
+    shuffled += "\"title\":\"Cook!\"}";
+    Call("initNotification", {shuffled});
+    NotificationPlugin::Entry e;
+    EXPECT_TRUE(NotificationPlugin::Find(4, e));
+    EXPECT_TRUE(outside::Recorder::Last("java", "Notification.record").data["asDocumented"] == false);
+    EXPECT_EQ(world.log().entries().size(), 1u);
 }
