@@ -86,6 +86,7 @@ void Transform::SetSiblingIndex(int index) {
         MoveInVector(s->roots, gameObject(), index);
     }
     hasChanged = true;
+    ++changeCount_;
 }
 
 void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
@@ -135,6 +136,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         localScale_ = {div(ws.x, ps.x), div(ws.y, ps.y), div(ws.z, ps.z)};
     }
     hasChanged = true;
+    ++changeCount_;
     OnParentChanged(old, worldPositionStays);
     if (!go->isTemplate()) {
         auto notify = [](Transform* t) {
@@ -158,14 +160,17 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
 void Transform::SetLocalPosition(Vector3 p) {
     localPosition_ = p;
     hasChanged = true;
+    ++changeCount_;
 }
 void Transform::SetLocalRotation(Quaternion q) {
     localRotation_ = q.normalized();
     hasChanged = true;
+    ++changeCount_;
 }
 void Transform::SetLocalScale(Vector3 s) {
     localScale_ = s;
     hasChanged = true;
+    ++changeCount_;
 }
 
 Vector3 Transform::TransformPoint(Vector3 p) const {
@@ -201,6 +206,7 @@ Vector3 Transform::position() const {
 void Transform::SetPosition(Vector3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
     hasChanged = true;
+    ++changeCount_;
 }
 
 Quaternion Transform::rotation() const {
@@ -212,6 +218,7 @@ Quaternion Transform::rotation() const {
 void Transform::SetRotation(Quaternion q) {
     localRotation_ = parent_ ? (parent_->rotation().inverse() * q).normalized() : q.normalized();
     hasChanged = true;
+    ++changeCount_;
 }
 
 Vector3 Transform::lossyScale() const {
@@ -250,6 +257,7 @@ void Transform::TakeOverFrom(Transform& old) {
     parent_ = old.parent_;
     children_ = old.children_;
     hasChanged = true;
+    ++changeCount_;
     if (parent_) std::replace(parent_->children_.begin(), parent_->children_.end(), &old, this);
     for (Transform* c : children_) c->parent_ = this;
     old.parent_ = nullptr;

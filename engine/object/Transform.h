@@ -8,6 +8,7 @@
 // hooks run inside the call. A subclass (RectTransform) can replace an
 // object's Transform: GameObject::ReplaceTransform<T>().
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -81,6 +82,9 @@ class Transform : public Component {
 
     // Set on every change of this transform's local values or parent; cleared by users.
     bool hasChanged = true;
+    // Counts the changes of every transform together: a cache of world poses compares it
+    // with what it saw last to know, at no cost, whether anything moved since.
+    static std::uint64_t changeCount() { return changeCount_; }
 
     // Transforms declare "position", "rotation" (Euler degrees) and "scale" (all local).
     void VisitFields(FieldVisitor& v) override;
@@ -99,6 +103,7 @@ class Transform : public Component {
     Vector3 localPosition_;
     Quaternion localRotation_;
     Vector3 localScale_{1, 1, 1};
+    static inline std::uint64_t changeCount_ = 0;
 };
 
 }  // namespace engine
