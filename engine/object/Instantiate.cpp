@@ -144,6 +144,8 @@ static GameObject* InstantiateImpl(const GameObject* original, Transform* parent
         t->SetRotation(ot->rotation());
     }
     if (parent) {
+        // Attached like SetParent would: a given position or the kept world pose count as world-kept.
+        ObjectAccess::NotifyParentChanged(t, nullptr, position || rotation || worldPositionStays);
         for (std::size_t i = 0; i < parent->gameObject()->componentCount(); ++i) {
             Component* c = parent->gameObject()->GetComponentAt(i);
             if (c->awakeCalled() || c == parent) c->OnTransformChildrenChanged();

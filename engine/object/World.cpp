@@ -42,6 +42,7 @@ SceneData* PersistentScene() {
 
 SceneData* ActiveSceneOrCreate() {
     World& w = W();
+    if (w.awakening && w.awakening->isLoaded && !w.awakening->unloading) return w.awakening;
     if (!w.active) {
         auto s = std::make_unique<SceneData>();
         s->handle = w.nextSceneHandle++;
@@ -370,6 +371,7 @@ void ClearWorld() {
     w.pendingStart.clear();
     w.destroyQueue.clear();
     w.active = nullptr;
+    w.awakening = nullptr;
     // Free without hooks: objects first, then scenes.
     for (auto& s : w.scenes) {
         s->roots.clear();

@@ -28,6 +28,10 @@ class ObjectAccess {
     static GameObject* NewGameObject() { return new GameObject(); }
     static Transform*& parent(Transform* t) { return t->parent_; }
     static std::vector<Transform*>& children(Transform* t) { return t->children_; }
+    // The subclass hook SetParent runs, for code that links a tree directly.
+    static void NotifyParentChanged(Transform* t, Transform* oldParent, bool worldPositionStays) {
+        t->OnParentChanged(oldParent, worldPositionStays);
+    }
 };
 
 class ComponentAccess {
@@ -54,6 +58,9 @@ struct World {
     std::vector<std::unique_ptr<SceneData>> scenes;  // loaded (and loading) scenes in load order
     std::unique_ptr<SceneData> persistent;           // "DontDestroyOnLoad"
     SceneData* active = nullptr;
+    // The scene whose objects are being awakened by its activation: objects made meanwhile
+    // belong to it (not to the active scene a single load is about to unload).
+    SceneData* awakening = nullptr;
 
     std::vector<Component*> updateList;    // awakened components (not transforms), awake order
     std::vector<Component*> pendingStart;  // awakened, Start not yet run

@@ -4,11 +4,14 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <sstream>
 #include <variant>
 
@@ -55,6 +58,15 @@ void SetAside(const fs::path& file, const std::string& why) {
     }
 }
 
+// JSON has no NaN or infinity: such floats are written as these strings, so they
+// read back instead of making the whole file look damaged.
+std::optional<float> NonFinite(const std::string& text) {
+    if (text == "NaN") return std::numeric_limits<float>::quiet_NaN();
+    if (text == "Infinity") return std::numeric_limits<float>::infinity();
+    if (text == "-Infinity") return -std::numeric_limits<float>::infinity();
+    return std::nullopt;
+}
+
 void EnsureLoaded(State& s) {
     if (s.loaded) return;
     s.loaded = true;
@@ -95,6 +107,8 @@ void EnsureLoaded(State& s) {
             values[key] = v.get<int>();
         } else if (type == "float" && v.is_number()) {
             values[key] = static_cast<float>(v.get<double>());
+        } else if (type == "float" && v.is_string() && NonFinite(v.get<std::string>())) {
+            values[key] = *NonFinite(v.get<std::string>());
         } else if (type == "string" && v.is_string()) {
             values[key] = v.get<std::string>();
         } else {
@@ -227,13 +241,20 @@ bool PlayerPrefs::Save() {
         if (auto* i = std::get_if<int>(&value)) {
             entry["int"] = *i;
         } else if (auto* f = std::get_if<float>(&value)) {
-            entry["float"] = static_cast<double>(*f);
+            if (std::isnan(*f))
+                entry["float"] = "NaN";
+            else if (std::isinf(*f))
+                entry["float"] = *f > 0 ? "Infinity" : "-Infinity";
+            else
+                entry["float"] = static_cast<double>(*f);
         } else {
             entry["string"] = std::get<std::string>(value);
         }
         doc[key] = std::move(entry);
     }
-    std::string data = doc.dump(1, '\t');
+    // A string that is not valid UTF-8 is saved with U+FFFD in place of the bad bytes
+    // rather than failing the whole save.
+    std::string data = doc.dump(1, '\t', false, nlohmann::ordered_json::error_handler_t::replace);
     data += '\n';
 
     fs::create_directories(file.parent_path(), ec);

@@ -495,6 +495,9 @@ void BuildComponentsAndChildren(GameObject* go, const json& j, const std::string
             GameObject* child = BuildObject((*it)[i], path + "/children/" + std::to_string(i), ctx);
             OA::parent(child->transform()) = go->transform();
             OA::children(go->transform()).push_back(child->transform());
+            // A template copy was made without a parent; let its transform place itself as
+            // SetParent(go, false) would.
+            if ((*it)[i].contains("prefab")) OA::NotifyParentChanged(child->transform(), nullptr, false);
         }
     }
 }

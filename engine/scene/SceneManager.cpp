@@ -103,8 +103,11 @@ void Activate(Operation& o) {
     w.scenes.push_back(std::move(o.staged));
     s->isLoaded = true;
     std::vector<GameObject*> roots = s->roots;
+    detail::SceneData* outer = w.awakening;
+    w.awakening = s;
     for (GameObject* r : roots)
         if (ObjectAccess::scene(r) == s) detail::PropagateActive(r);
+    w.awakening = outer;
     Scene scene(s->handle);
     if (o.mode == LoadSceneMode::Single) {
         Scene old(w.active ? w.active->handle : 0);

@@ -9,7 +9,9 @@
 //   1. the new scene's objects are created (inactive for hooks) and their refs
 //      resolved; bad data fails the load here with nothing changed;
 //   2. the new scene counts as loaded; its objects get Awake/OnEnable, object by
-//      object in file order (depth first), component by component;
+//      object in file order (depth first), component by component; objects
+//      created or instantiated by these hooks (without a parent) join the new
+//      scene, not the still-active old one;
 //   3. the new scene becomes the active scene: activeSceneChanged(old, new);
 //   4. sceneLoaded(new, Single); Time::timeSinceLevelLoad restarts;
 //   5. every other loaded scene (not the persistent one) is unloaded, in load

@@ -1,6 +1,9 @@
 // Refs, Instantiate (deep copy with remapped refs), transforms and the registry.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/object/Behaviour.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/scene/Prefab.h"
@@ -158,6 +161,54 @@ TEST(Instantiate, ComponentOverloadAnswersTheCopysComponentAndParentPlacement) {
     GameObject* placed = Instantiate(go, Vector3(3, 4, 0), Quaternion::Euler(0, 0, 90));
     EXPECT_EQ(placed->transform()->position(), Vector3(3, 4, 0));
     EXPECT_NEAR(placed->transform()->eulerAngles().z, 90.0f, 1e-3f);
+}
+
+std::vector<std::string> g_placement;
+
+class ParentWatch : public Transform {
+  protected:
+    void OnParentChanged(Transform* oldParent, bool worldPositionStays) override {
+        g_placement.push_back(std::string("parentChanged(") + (oldParent ? oldParent->name() : "null") +
+                              "->" + (parent() ? parent()->name() : "null") + "," +
+                              (worldPositionStays ? "world" : "local") + ")");
+    }
+};
+
+class ChildWatch : public Behaviour {
+  public:
+    void OnTransformChildrenChanged() override { g_placement.push_back("childrenChanged"); }
+};
+
+TEST(Instantiate, CopyPlacedUnderAParentGetsTheParentChangedHookFirst) {
+    struct Case {
+        const char* name;
+        GameObject* (*copy)(GameObject* original, Transform* parent);
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"local",
+         [](GameObject* o, Transform* p) { return Instantiate(o, p); },
+         {"parentChanged(null->P,local)", "childrenChanged"}},
+        {"world",
+         [](GameObject* o, Transform* p) { return Instantiate(o, p, true); },
+         {"parentChanged(null->P,world)", "childrenChanged"}},
+        {"position",
+         [](GameObject* o, Transform* p) { return Instantiate(o, Vector3(1, 2, 0), Quaternion(), p); },
+         {"parentChanged(null->P,world)", "childrenChanged"}},
+        {"no parent", [](GameObject* o, Transform*) { return Instantiate(o); }, {}},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        GameObject* parent = GameObject::Create("P");
+        parent->AddComponent<ChildWatch>();
+        GameObject* original = GameObject::Create("A");
+        original->ReplaceTransform<ParentWatch>();
+        g_placement.clear();
+        GameObject* copy = c.copy(original, parent->transform());
+        ASSERT_NE(copy, nullptr) << c.name;
+        EXPECT_NE(dynamic_cast<ParentWatch*>(copy->transform()), nullptr) << c.name;
+        EXPECT_EQ(g_placement, c.expected) << c.name;
+    }
 }
 
 TEST(Instantiate, InactiveOriginalGivesAnInactiveUnawakenedCopy) {

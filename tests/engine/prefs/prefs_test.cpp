@@ -3,8 +3,10 @@
 
 #include <cfloat>
 #include <climits>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <set>
 #include <sstream>
 
@@ -83,6 +85,26 @@ TEST_F(PrefsTest, RoundTripThroughTheFile) {
     EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
     EXPECT_EQ(PlayerPrefs::GetString("empty", "x"), "");
     EXPECT_EQ(PlayerPrefs::Keys().size(), 9u);
+}
+
+TEST_F(PrefsTest, ValuesJsonCannotHoldStillSaveAndReadBack) {
+    // A NaN written as JSON null would make the next start set every saved value aside.
+    PlayerPrefs::SetInt("UID_count", 7);
+    PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    PlayerPrefs::SetFloat("inf", std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetFloat("-inf", -std::numeric_limits<float>::infinity());
+    PlayerPrefs::SetString("name", std::string("ab\xff") + "c");
+    ASSERT_TRUE(PlayerPrefs::Save());
+
+    LogCapture capture(true);
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("UID_count"), 7);
+    EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+    EXPECT_EQ(PlayerPrefs::GetFloat("inf"), std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PlayerPrefs::GetFloat("-inf"), -std::numeric_limits<float>::infinity());
+    EXPECT_EQ(PlayerPrefs::GetString("name"), std::string("ab\xEF\xBF\xBD") + "c");
+    EXPECT_TRUE(SetAsideFiles().empty());
+    EXPECT_EQ(capture.Count(LogType::Error), 0u);
 }
 
 TEST_F(PrefsTest, TypesDefaultsAndDeletion) {

@@ -34,7 +34,15 @@ class SceneProbe : public Behaviour {
         v.Field("tint", tint);
         v.Field("numbers", numbers);
     }
-    void Awake() override { Log("Awake"); }
+    // Set by a test: the "root" probe makes objects from inside its Awake.
+    static inline bool spawnInAwake = false;
+    void Awake() override {
+        Log("Awake");
+        if (spawnInAwake && label == "root") {
+            GameObject* made = GameObject::Create("Spawned");
+            Instantiate(made)->SetName("SpawnedCopy");
+        }
+    }
     void OnEnable() override { Log("OnEnable"); }
     void Start() override { Log("Start"); }
     void OnDisable() override { Log("OnDisable"); }
@@ -83,6 +91,26 @@ TEST(SceneManager, SingleLoadRunsTheDocumentedOrder) {
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Alpha");
     EXPECT_EQ(SceneManager::GetActiveScene().buildIndex(), 1);
     EXPECT_EQ(SceneManager::sceneCount(), 1);
+}
+
+TEST(SceneManager, ObjectsMadeByTheNewScenesAwakeJoinItAndSurviveTheSwitch) {
+    for (LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+        TestWorld world(FixtureAssets());
+        SceneProbe::spawnInAwake = true;
+        auto op = SceneManager::LoadSceneAsync("Alpha", mode);
+        ASSERT_NE(op, nullptr);
+        world.Step();
+        SceneProbe::spawnInAwake = false;
+        ASSERT_TRUE(op->isDone());
+        for (const char* name : {"Spawned", "SpawnedCopy"}) {
+            GameObject* go = GameObject::Find(name);
+            ASSERT_NE(go, nullptr) << name << " mode " << static_cast<int>(mode);
+            EXPECT_EQ(go->scene().name(), "Alpha") << name;
+        }
+        world.Step();
+        EXPECT_NE(GameObject::Find("Spawned"), nullptr);
+        EXPECT_TRUE(world.errors().empty());
+    }
 }
 
 TEST(SceneManager, SceneFileValuesAndRefsAreRead) {
@@ -192,6 +220,35 @@ TEST(SceneManager, CreateSceneAndTimeSinceLevelLoad) {
     ASSERT_TRUE(world.LoadScene("Beta"));
     EXPECT_LT(Time::timeSinceLevelLoad(), 0.05f);
     EXPECT_FALSE(extra.IsValid()) << "a single load unloads every other scene";
+}
+
+std::vector<std::string> g_placements;
+
+// Records how it was attached, as a transform type with its own placement rules would see it.
+class PlacementTransform : public Transform {
+  protected:
+    void OnParentChanged(Transform* oldParent, bool worldPositionStays) override {
+        g_placements.push_back(name() + ":" + (oldParent ? oldParent->name() : "null") + "->" +
+                               (parent() ? parent()->name() : "null") +
+                               (worldPositionStays ? ",world" : ",local"));
+    }
+};
+ENGINE_REGISTER_COMPONENT(PlacementTransform);
+
+TEST(SceneManager, TemplateInstancesBelowAnObjectGetTheParentChangedHook) {
+    TestWorld world(FixtureAssets());
+    g_placements.clear();
+    ASSERT_TRUE(world.LoadScene("NestedTemplate"));
+    // Both copies of the template are told once, with local values kept; "Moved" keeps its own value.
+    EXPECT_EQ(g_placements, (Lines{"Placed:null->Holder,local", "Moved:null->Holder,local"}));
+    GameObject* placed = GameObject::Find("Holder/Placed");
+    GameObject* moved = GameObject::Find("Holder/Moved");
+    ASSERT_NE(placed, nullptr);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_NE(dynamic_cast<PlacementTransform*>(placed->transform()), nullptr);
+    EXPECT_EQ(placed->transform()->position(), Vector3(11, 2, 0));
+    EXPECT_EQ(moved->transform()->position(), Vector3(15, 0, 0));
+    EXPECT_TRUE(world.errors().empty());
 }
 
 TEST(SceneManager, TemplatesLoadThroughResourcesAndInstancesRemapRefs) {
