@@ -37,6 +37,21 @@ SDL_BlendMode ToSdl(BlendMode b) {
 }
 
 Uint8 Byte(float v) { return static_cast<Uint8>(math::Clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// SDL refuses a whole geometry batch when one texture coordinate leaves 0..1
+// (it cannot wrap), and float noise from fills and transforms lands a hair
+// outside at some sizes. Clamping keeps the edge texel, which is what was meant.
+float Uv(float v) { return math::Clamp(v, 0.0f, 1.0f); }
+
+void CheckGeometry(int sdlResult) {
+    if (sdlResult == 0) return;
+    // Once per run: the same fault would repeat every frame.
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        Log::Error(std::string("Render: cannot draw triangles: ") + SDL_GetError());
+    }
+}
 }  // namespace
 
 void DeviceTextures::DeviceCreated(std::uint64_t id, SDL_Renderer* renderer) { Devices()[id] = renderer; }
@@ -229,7 +244,7 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
     }
     // General quad: two triangles.
     SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-    float u0 = uv.x, u1 = uv.x + uv.width, v0 = 1.0f - uv.y, v1 = 1.0f - (uv.y + uv.height);
+    float u0 = Uv(uv.x), u1 = Uv(uv.x + uv.width), v0 = Uv(1.0f - uv.y), v1 = Uv(1.0f - (uv.y + uv.height));
     SDL_Vertex v[4] = {
         {p[0], col, {u0, v0}}, {p[1], col, {u1, v0}}, {p[2], col, {u1, v1}}, {p[3], col, {u0, v1}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
@@ -238,7 +253,7 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
             SDL_SetTextureAlphaMod(t, 255);
     else
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
-    SDL_RenderGeometry(renderer_, t, v, 4, idx, 6);
+    CheckGeometry(SDL_RenderGeometry(renderer_, t, v, 4, idx, 6));
     ++drawCalls_;
 }
 
@@ -281,8 +296,8 @@ void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<Ve
         xy_[2 * i + 1] = static_cast<float>(height_) - v.position.y;
         SDL_Color c{Byte(v.color.r), Byte(v.color.g), Byte(v.color.b), Byte(v.color.a)};
         std::memcpy(&col_[i], &c, 4);
-        uvBuf_[2 * i] = v.uv.x;
-        uvBuf_[2 * i + 1] = 1.0f - v.uv.y;
+        uvBuf_[2 * i] = Uv(v.uv.x);
+        uvBuf_[2 * i + 1] = Uv(1.0f - v.uv.y);
     }
     if (t) {
         SDL_SetTextureBlendMode(t, ToSdl(blend));
@@ -291,9 +306,10 @@ void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<Ve
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }
-    SDL_RenderGeometryRaw(renderer_, t, xy_.data(), 8, reinterpret_cast<const SDL_Color*>(col_.data()), 4,
-                          uvBuf_.data(), 8, static_cast<int>(vertices.size()),
-                          indices.empty() ? nullptr : indices.data(), static_cast<int>(indices.size()), 4);
+    CheckGeometry(SDL_RenderGeometryRaw(
+        renderer_, t, xy_.data(), 8, reinterpret_cast<const SDL_Color*>(col_.data()), 4, uvBuf_.data(), 8,
+        static_cast<int>(vertices.size()), indices.empty() ? nullptr : indices.data(),
+        static_cast<int>(indices.size()), 4));
     ++drawCalls_;
 }
 

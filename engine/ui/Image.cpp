@@ -56,7 +56,9 @@ Vector2 BoundaryPoint(const Rect& r, Vector2 c, float angle) {
     if (std::fabs(d.x) > 1e-6f) tx = ((d.x > 0 ? r.xMax() : r.xMin()) - c.x) / d.x;
     if (std::fabs(d.y) > 1e-6f) ty = ((d.y > 0 ? r.yMax() : r.yMin()) - c.y) / d.y;
     float t = std::min(tx, ty);
-    return c + d * t;
+    // On the edge exactly: the texture coordinates derive from it.
+    Vector2 p = c + d * t;
+    return {math::Clamp(p.x, r.xMin(), r.xMax()), math::Clamp(p.y, r.yMin(), r.yMax())};
 }
 
 }  // namespace

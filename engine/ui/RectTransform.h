@@ -70,8 +70,9 @@ class RectTransform : public Transform {
     static bool ScreenPointToLocalPointInRectangle(const RectTransform* rt, Vector2 screenPoint,
                                                    Vector2& local);
 
-    // A copied tree is attached without a parent-change notice; the new parent
-    // reports its changed children, and copies are placed then.
+    // A child that arrived without its own parent-change notice (a copied tree
+    // attached by an older path) is placed when the parent reports its changed
+    // children; copies that got the notice are placed already.
     void OnTransformChildrenChanged() override;
 
   protected:

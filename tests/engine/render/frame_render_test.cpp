@@ -203,3 +203,34 @@ TEST_F(FrameFixture, TextMeshDrawsItsColourAtItsAnchor) {
 }
 
 }  // namespace
+
+// Texture coordinates a float's hair outside 0..1 (as fills and transforms
+// produce) still draw the triangles; SDL alone rejects the whole batch.
+TEST_F(FrameFixture, TexturedTrianglesDrawWithCoordinatesJustOutsideTheTexture) {
+    auto tex = std::make_shared<Texture2D>(4, 4);
+    tex->Fill(Color32(0, 255, 0, 255));
+    tex->Apply();
+    const float lo = -1e-6f, hi = 1.0f + 1e-6f;
+    struct Case {
+        const char* name;
+        Vector2 uv[3];
+    };
+    const Case cases[] = {{"in range", {{0, 0}, {1, 0}, {0, 1}}},
+                          {"u above one", {{0, 0}, {hi, 0}, {0, 1}}},
+                          {"v below zero", {{0, lo}, {1, lo}, {0, 1}}},
+                          {"both ends", {{lo, lo}, {hi, 0}, {0, hi}}}};
+    for (const Case& c : cases) {
+        int pass = Graphics::AddOverlayPass(0, [&](RenderContext& ctx) {
+            std::vector<RenderContext::Vertex> v = {{{100, 100}, Color::white(), c.uv[0]},
+                                                    {{300, 100}, Color::white(), c.uv[1]},
+                                                    {{100, 300}, Color::white(), c.uv[2]}};
+            ctx.DrawTriangles(tex.get(), v, {0, 1, 2});
+        });
+        FrameImage img = Graphics::CaptureFrame();
+        EXPECT_TRUE(Near(img.at(150, 150), Color32(0, 255, 0, 255)))
+            << c.name << ": " << Str(img.at(150, 150));
+        EXPECT_TRUE(Near(img.at(290, 290), Color32(0, 0, 0, 255))) << c.name << ": outside the triangle";
+        Graphics::RemoveOverlayPass(pass);
+    }
+    EXPECT_EQ(world.errorCount(), 0u);
+}

@@ -127,3 +127,54 @@ TEST(UIRender, RadialFillOfAShapeSprite) {
     EXPECT_TRUE(Near(img.at(640 - 40, 360 - 40), 255, 255, 255)) << "filled part of the knob";
     EXPECT_TRUE(Near(img.at(640 + 40, 360 - 40), 0, 0, 0)) << "the last quarter (bottom right) is empty";
 }
+
+// Textured triangles must not vanish when float noise pushes a texture
+// coordinate a hair outside 0..1 (the software renderer rejects the whole
+// batch then). A 64×64 sprite filled radially at sizes around its own.
+TEST(UIRender, RadialFillOfATextureDrawsAtEverySize) {
+    auto tex = std::make_shared<Texture2D>(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x)
+            tex->SetPixel32(x, y, x < 32 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+    tex->Apply();
+    struct Case {
+        int size;
+        int origin;
+        float amount;
+    };
+    const Case cases[] = {{40, 0, 0.75f}, {60, 0, 0.75f}, {63, 0, 0.75f}, {64, 0, 0.75f}, {100, 0, 0.75f},
+                          {60, 2, 0.5f},  {63, 1, 0.9f},  {61, 3, 0.6f},  {37, 0, 0.99f}, {127, 2, 0.3f}};
+    for (const Case& c : cases) {
+        TestWorld world;
+        Canvas* canvas = uitest::MakeCanvas("Canvas", 0);
+        Image* dial = uitest::MakeImage("Dial", canvas->transform(), {0, 0}, {float(c.size), float(c.size)});
+        dial->SetSprite(Sprite::Create(tex, Rect(0, 0, 64, 64)));
+        dial->type = Image::Type::Filled;
+        dial->fillMethod = Image::FillMethod::Radial360;
+        dial->fillOrigin = c.origin;
+        dial->SetFillAmount(c.amount);
+        world.Step();
+        FrameImage img = Graphics::CaptureFrame(1280, 720);
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " origin " << c.origin);
+        int lit = 0, red = 0, blue = 0;
+        for (int y = 360 - c.size / 2; y < 360 + c.size / 2; ++y)
+            for (int x = 640 - c.size / 2; x < 640 + c.size / 2; ++x) {
+                Color32 p = img.at(x, y);
+                if (p.r > 0 || p.g > 0 || p.b > 0) ++lit;
+                red += Near(p, 255, 0, 0) ? 1 : 0;
+                blue += Near(p, 0, 0, 255) ? 1 : 0;
+            }
+        const float area = float(c.size) * c.size;
+        EXPECT_NEAR(lit / area, c.amount, 0.08f);
+        EXPECT_GT(red + blue, lit * 0.8f) << "the sprite's own colours";
+        // The sprite's left half is red, its right half blue. Fills from the
+        // bottom by three quarters or more cover the whole left half and the
+        // upper right quarter.
+        if (c.origin == 0 && c.amount >= 0.75f) {
+            const int d = c.size / 4;
+            EXPECT_TRUE(Near(img.at(640 - d, 360 + d), 255, 0, 0)) << "upper left red";
+            EXPECT_TRUE(Near(img.at(640 - d, 360 - d), 255, 0, 0)) << "lower left red";
+            EXPECT_TRUE(Near(img.at(640 + d, 360 + d), 0, 0, 255)) << "upper right blue";
+        }
+    }
+}

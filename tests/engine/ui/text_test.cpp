@@ -145,5 +145,8 @@ TEST(TextComponent, RealFontBestFitAndFallbacks) {
     std::size_t before = world.log().Count(LogType::Error);
     text->SetFontByName("Fonts/DoesNotExist");
     EXPECT_EQ(text->font(), Text::DefaultFont());
-    EXPECT_GE(world.log().Count(LogType::Error), before + 1);
+    EXPECT_EQ(world.log().Count(LogType::Error), before + 1) << "one error line";
+    EXPECT_TRUE(world.log().Contains("Fonts/DoesNotExist"));
+    Canvas::ForceUpdateCanvases();
+    EXPECT_GE(text->lineCount(), 1) << "laid out in the default font";
 }
