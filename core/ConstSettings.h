@@ -17,7 +17,7 @@ class ConstSettings {
     // Hosts of the store's web pages and of the maker's link service.
     static constexpr const char* iosStoreHost = "https://apps.apple.com";
     static constexpr const char* linkServicePrefix = "kivgames";
-    static constexpr const char* linkServiceDomain = ".page.link";
+    static constexpr const char* linkServiceDomain = ".links.kiv-games.example";
 
     // The application identifier; on iOS the store track id of the current store information when it
     // matches this application, else empty.

@@ -6,6 +6,7 @@
 #include "core/CatchedException.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
+#include "engine/object/World.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/time/Time.h"
 
@@ -22,10 +23,14 @@ bool CoroutineHandler::WaitRealtime::keepWaiting() const {
 
 void CoroutineHandler::WaitRealtime::Reset() { waitTime_ = engine::Time::unscaledTimeAsDouble() + delay_; }
 
-engine::Routine CoroutineHandler::WaitRealtime::Await() const {
-    const double end = waitTime_;
+namespace {
+// The end is a parameter, fixed when the routine is made, so the wait may outlive its record.
+engine::Routine AwaitUnscaledTime(double end) {
     while (engine::Time::unscaledTimeAsDouble() < end) co_await engine::NextFrame{};
 }
+}  // namespace
+
+engine::Routine CoroutineHandler::WaitRealtime::Await() const { return AwaitUnscaledTime(waitTime_); }
 
 // --- Instruction
 
@@ -162,7 +167,10 @@ CoroutineHandler::ForThisScene* CoroutineHandler::sceneHost() { return currentSc
 
 CoroutineHandler::ForThisScene* CoroutineHandler::EnsureSceneHost() {
     ForThisScene* host = currentSceneHost.get();
-    if (!host || host->destroyPending()) {
+    // The host must live in the scene that new objects join now: while a single load awakens the new
+    // scene, the old one is still active but about to go, and a call bound to it would die with it.
+    if (!host || host->destroyPending() ||
+        host->gameObject()->scene().data() != engine::detail::ActiveSceneOrCreate()) {
         engine::GameObject* go = engine::GameObject::Create("CoroutineOnScene");
         host = go->AddComponent<ForThisScene>();
         currentSceneHost = host;

@@ -90,7 +90,7 @@ class CoroutineHandler : public AgentObject<CoroutineHandler> {
     };
 
     static engine::TaskHandle Start(engine::Routine task, bool bindOnScene = false);
-    static engine::TaskHandle Start(const Wait& wait, bool bindOnScene = true);
+    static engine::TaskHandle Start(const Wait& wait, bool bindOnScene = false);
     static engine::TaskHandle Start(Instruction instruction, Action callback, bool bindOnScene = true,
                                     bool repeating = false);
     static engine::TaskHandle StartOnScene(engine::Routine task) { return Start(std::move(task), true); }

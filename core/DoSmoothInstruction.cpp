@@ -87,8 +87,11 @@ bool DoSmoothInstruction::Step(float deltaTime) {
     return true;
 }
 
-engine::Routine DoSmoothInstruction::Run() const {
-    DoSmoothInstruction self = *this;
+engine::Routine DoSmoothInstruction::Run() const { return RunCopy(*this); }
+
+// The copy is taken when the routine is made, not at its first step, so the routine may be started
+// after the instruction it came from is gone.
+engine::Routine DoSmoothInstruction::RunCopy(DoSmoothInstruction self) {
     while (self.Step(self.unscaledTime_ ? engine::Time::unscaledDeltaTime() : engine::Time::deltaTime())) {
         co_await engine::NextFrame{};
     }

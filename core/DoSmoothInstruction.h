@@ -40,6 +40,7 @@ class DoSmoothInstruction {
 
   private:
     static constexpr float kReached = 1e-5f;
+    static engine::Routine RunCopy(DoSmoothInstruction self);
 
     engine::Vector3 startValue_;
     engine::Vector3 current_;

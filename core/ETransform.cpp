@@ -90,9 +90,30 @@ void ETransform::ChangeOrderRecursively(Transform* transform, int value,
 
 namespace {
 
+// Lower case of ASCII, Latin-1 and Cyrillic letters, the alphabets the
+// scenes' object names are written in; other characters stay as they are.
 std::string Lower(std::string_view s) {
     std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        auto c = static_cast<unsigned char>(out[i]);
+        if (c < 0x80) {
+            out[i] = static_cast<char>(std::tolower(c));
+            continue;
+        }
+        if ((c & 0xE0) != 0xC0 || i + 1 >= out.size()) continue;
+        auto c2 = static_cast<unsigned char>(out[i + 1]);
+        if ((c2 & 0xC0) != 0x80) continue;
+        unsigned cp = ((c & 0x1Fu) << 6) | (c2 & 0x3Fu);
+        if ((cp >= 0xC0 && cp <= 0xDE && cp != 0xD7) || (cp >= 0x410 && cp <= 0x42F))
+            cp += 0x20;  // À..Þ, А..Я
+        else if (cp >= 0x400 && cp <= 0x40F)
+            cp += 0x50;  // Ѐ..Џ (Ё among them)
+        else
+            continue;
+        out[i] = static_cast<char>(0xC0 | (cp >> 6));
+        out[i + 1] = static_cast<char>(0x80 | (cp & 0x3F));
+        ++i;
+    }
     return out;
 }
 

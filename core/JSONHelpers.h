@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace Extensions {
@@ -19,8 +20,11 @@ class JSONHelpers {
     struct ArrayWrapper {
         std::vector<T> Array;
 
-        friend void to_json(nlohmann::json& j, const ArrayWrapper& w) {
-            j = nlohmann::json{{"Array", w.Array}};
+        template <class Json>
+        requires std::is_same_v<Json, nlohmann::json> || std::is_same_v<Json, nlohmann::ordered_json>
+        friend void to_json(Json& j, const ArrayWrapper& w) {
+            j = Json::object();
+            j["Array"] = w.Array;
         }
         // A text without "Array" (or with a null one) reads as an empty array.
         friend void from_json(const nlohmann::json& j, ArrayWrapper& w) {
@@ -33,10 +37,14 @@ class JSONHelpers {
         }
     };
 
+    // A record whose to_json takes an ordered_json keeps its fields in the
+    // order it writes them, as the records of the save file do.
     template <class T>
     static std::string ToJson(const std::vector<T>& list, bool prettyPrint = false) {
+        using Json = std::conditional_t<std::is_constructible_v<nlohmann::ordered_json, const T&>,
+                                        nlohmann::ordered_json, nlohmann::json>;
         ArrayWrapper<T> wrapper{list};
-        nlohmann::json j = wrapper;
+        Json j = wrapper;
         return prettyPrint ? j.dump(4) : j.dump();
     }
     template <class T, std::size_t N>

@@ -1,7 +1,5 @@
 #include "core/KIVDebugExtensions.h"
 
-#include <cxxabi.h>
-
 #include <cstdlib>
 #include <memory>
 
@@ -103,10 +101,7 @@ void KIVDebugExtensions::Exception(KIVDebug channel, std::string_view message, s
 }
 
 std::string KIVDebugExtensions::TypeName(const std::type_info& type) {
-    int status = 0;
-    std::unique_ptr<char, void (*)(void*)> out(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                               std::free);
-    std::string full = status == 0 && out ? std::string(out.get()) : std::string(type.name());
+    std::string full = engine::Log::Demangle(type.name());
     int depth = 0;
     std::size_t start = 0;
     for (std::size_t i = 0; i + 1 < full.size(); ++i) {

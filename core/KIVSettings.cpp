@@ -37,13 +37,31 @@ void Read(const json& doc, const char* key, T& out) {
     }
 }
 
-template <class E>
-void ReadEnum(const json& doc, const char* key, E& out) {
-    std::underlying_type_t<E> raw = static_cast<std::underlying_type_t<E>>(out);
-    if (doc.contains(key) && !doc[key].is_number_integer())
+// A whole number within [lo, hi]; the JSON reader would wrap a negative or too large value silently.
+std::int64_t ReadInteger(const json& value, const char* key, std::int64_t lo, std::int64_t hi) {
+    if (!value.is_number_integer())
         throw FieldError(std::string("field \"") + key + "\": expected an integer");
-    Read(doc, key, raw);
-    out = static_cast<E>(raw);
+    bool inRange = value.is_number_unsigned()
+                       ? value.get<std::uint64_t>() <= static_cast<std::uint64_t>(hi)
+                       : value.get<std::int64_t>() >= lo && value.get<std::int64_t>() <= hi;
+    if (!inRange)
+        throw FieldError(std::string("field \"") + key + "\": " + value.dump() + " is out of range " +
+                         std::to_string(lo) + ".." + std::to_string(hi));
+    return value.is_number_unsigned() ? static_cast<std::int64_t>(value.get<std::uint64_t>())
+                                      : value.get<std::int64_t>();
+}
+
+void ReadUInt32(const json& doc, const char* key, std::uint32_t& out) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return;
+    out = static_cast<std::uint32_t>(ReadInteger(*it, key, 0, 4294967295LL));
+}
+
+template <class E>
+void ReadEnum(const json& doc, const char* key, E& out, E last) {
+    auto it = doc.find(key);
+    if (it == doc.end() || it->is_null()) return;
+    out = static_cast<E>(ReadInteger(*it, key, 0, static_cast<std::int64_t>(last)));
 }
 
 void ReadGroups(const json& doc, std::vector<Audio::AudioGroupSettings>& out) {
@@ -109,14 +127,14 @@ KIVSettingsData KIVSettings::Parse(std::string_view text, std::string_view where
         Read(doc, "transition_duration", data.transition_duration);
         Read(doc, "first_scene_name", data.first_scene_name);
         Read(doc, "splash_video_path", data.splash_video_path);
-        ReadEnum(doc, "transition_method", data.transition_method);
+        ReadEnum(doc, "transition_method", data.transition_method, SceneManagement::TransitionMethod::None);
         Read(doc, "available_languages", data.available_languages);
         Read(doc, "localized_local_storage", data.localized_local_storage);
-        ReadEnum(doc, "locale_text_format", data.locale_text_format);
+        ReadEnum(doc, "locale_text_format", data.locale_text_format, TextFormat::XmlSeveralRoot);
         ReadPath(doc, data.localized_text_path);
         Read(doc, "asset_bundle_storage_enabled", data.asset_bundle_storage_enabled);
         Read(doc, "global_bundle_storage_path", data.global_bundle_storage_path);
-        Read(doc, "custom_global_assets_version", data.custom_global_assets_version);
+        ReadUInt32(doc, "custom_global_assets_version", data.custom_global_assets_version);
         Read(doc, "static_awake_initialization", data.static_awake_initialization);
         Read(doc, "hidden_menu_access_code", data.hidden_menu_access_code);
         return data;
@@ -130,12 +148,11 @@ KIVSettingsData KIVSettings::Parse(std::string_view text, std::string_view where
 KIVSettingsData& KIVSettings::container() {
     auto& loaded = Loaded();
     if (!loaded) {
+        // The defaults stand while loading, so a log listener reached from the load's own error line
+        // that reads the settings sees them instead of starting the load again.
+        loaded.emplace();
         auto asset = engine::Resources::TryLoad<engine::TextAsset>(kResourcePath);
-        if (asset) {
-            loaded = Parse(asset->text(), kResourcePath);
-        } else {
-            loaded = KIVSettingsData{};
-        }
+        if (asset) *loaded = Parse(asset->text(), kResourcePath);
         AwakeStatic::enabled = loaded->static_awake_initialization;
     }
     return *loaded;

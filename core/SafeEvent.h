@@ -36,15 +36,24 @@ class SafeEvent<void(A...)> {
     SafeEvent() = default;
     SafeEvent(HandlerType h) { Add(std::move(h)); }
     SafeEvent(const SafeEvent& other) { CopyFrom(other); }
+    SafeEvent(SafeEvent&& other) noexcept : list_(std::move(other.list_)) {}
+    // Assigning keeps this event's own walk state, so `e = e + h` or `e = e - h` from inside one of
+    // e's handlers behaves like `e += h` / `e -= h`: a handler dropped by the new content is not called
+    // in the running pass, and the pass is not cut short.
     SafeEvent& operator=(const SafeEvent& other) {
         if (this != &other) {
-            list_ = std::make_shared<List>();
-            CopyFrom(other);
+            std::shared_ptr<List> fresh = std::make_shared<List>();
+            if (other.list_)
+                for (auto& n : *other.list_)
+                    if (!n->removed) fresh->push_back(std::make_shared<Node>(Node{n->handler, false}));
+            Replace(std::move(fresh));
         }
         return *this;
     }
-    SafeEvent(SafeEvent&&) noexcept = default;
-    SafeEvent& operator=(SafeEvent&&) noexcept = default;
+    SafeEvent& operator=(SafeEvent&& other) noexcept {
+        if (this != &other) Replace(std::move(other.list_));
+        return *this;
+    }
 
     // Appends the handler unless an equal one is already there; an empty handler changes nothing.
     SafeEvent& operator+=(HandlerType h) {
@@ -176,6 +185,27 @@ class SafeEvent<void(A...)> {
         Ensure();
         for (auto& n : *other.list_)
             if (!n->removed) list_->push_back(std::make_shared<Node>(Node{n->handler, false}));
+    }
+
+    // Takes new content. While a walk runs over the old list, the handlers that stay share their nodes
+    // with it (so a later removal still reaches the walk) and the ones that go are marked removed.
+    void Replace(std::shared_ptr<List> fresh) {
+        if (list_ && depth_ > 0) {
+            for (auto& n : *list_) {
+                if (n->removed) continue;
+                bool kept = false;
+                if (fresh) {
+                    for (auto& f : *fresh) {
+                        if (f != n && (f->removed || !(f->handler == n->handler))) continue;
+                        f = n;
+                        kept = true;
+                        break;
+                    }
+                }
+                if (!kept) n->removed = true;
+            }
+        }
+        list_ = std::move(fresh);
     }
 
     void Drop(typename List::iterator it) {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "core/CatchedException.h"
+#include "core/KIVSettings.h"
 #include "core/NextFrameCall.h"
 #include "engine/anim/Animator.h"
 #include "engine/log/Log.h"
@@ -18,6 +19,20 @@
 #include "engine/ui/CanvasGroup.h"
 
 namespace KIV {
+
+std::unordered_map<std::string, Utils::ScriptableAssetType>& Utils::ScriptableAssetTypes() {
+    static std::unordered_map<std::string, ScriptableAssetType> types;
+    return types;
+}
+
+namespace {
+// The core's own settings asset.
+const bool kSettingsAssetRegistered = [] {
+    Utils::RegisterScriptableAssetType<KIVSettingsData>("KIV.KIVSettingsData, " +
+                                                        std::string(Utils::kGameCodeModule));
+    return true;
+}();
+}  // namespace
 
 float Utils::GetClipLength(const engine::Animator* animator, std::string_view clipName) {
     if (animator) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -228,6 +229,45 @@ class Utils {
         EditorBridge::SaveAsset(asset.get());
         return asset;
     }
+    // The same by type name: the name is qualified by the game's code module
+    // ("KIV.KIVSettingsData" -> "KIV.KIVSettingsData, KIV.Game").
+    template <class T, class Name>
+    requires std::is_convertible_v<const Name&, std::string_view>
+    static std::shared_ptr<T> CreateScriptableAsset(std::string_view path, const Name& typeName) {
+        return CreateScriptableAssetWithType<T>(
+            path, std::string(std::string_view(typeName)) + ", " + std::string(kGameCodeModule));
+    }
+    // Builds the registered type of that full name and saves it. An unknown
+    // name, or a type that is not T, gives a fresh unsaved T.
+    template <class T>
+    static std::shared_ptr<T> CreateScriptableAssetWithType(std::string_view path,
+                                                            std::string_view fullTypeName) {
+        (void)path;  // the player's bridge has no asset store to write into
+        auto& types = ScriptableAssetTypes();
+        auto it = types.find(std::string(fullTypeName));
+        if (it == types.end() || it->second.type != std::type_index(typeid(T))) return std::make_shared<T>();
+        std::shared_ptr<void> made = it->second.create ? it->second.create() : nullptr;
+        if (!made) return std::make_shared<T>();
+        auto asset = std::static_pointer_cast<T>(made);
+        EditorBridge::SaveAsset(asset.get());
+        return asset;
+    }
+    static constexpr std::string_view kGameCodeModule = "KIV.Game";
+    // Settings-asset types by full type name; a later registration of a name
+    // replaces the earlier one.
+    template <class T>
+    static void RegisterScriptableAssetType(std::string fullTypeName,
+                                            std::function<std::shared_ptr<T>()> factory = {}) {
+        if (!factory) factory = [] { return std::make_shared<T>(); };
+        ScriptableAssetTypes()[std::move(fullTypeName)] = {
+            std::type_index(typeid(T)), [factory]() -> std::shared_ptr<void> { return factory(); }};
+    }
+    static bool IsScriptableAssetType(std::string_view fullTypeName) {
+        return ScriptableAssetTypes().count(std::string(fullTypeName)) > 0;
+    }
+    static void UnregisterScriptableAssetType(std::string_view fullTypeName) {
+        ScriptableAssetTypes().erase(std::string(fullTypeName));
+    }
     static void TryReplaceScriptLinkInAsset(std::string_view, std::string_view) {}
 
     // --- Identity and time.
@@ -243,6 +283,12 @@ class Utils {
     static bool TextToUtcTicks(std::string_view text, std::int64_t& utcTicks);
 
   private:
+    struct ScriptableAssetType {
+        std::type_index type = std::type_index(typeid(void));
+        std::function<std::shared_ptr<void>()> create;
+    };
+    static std::unordered_map<std::string, ScriptableAssetType>& ScriptableAssetTypes();
+
     template <class Map>
     static std::string MapToString(const Map& map) {
         std::string out = "Length = " + std::to_string(map.size()) + "\n";

@@ -182,7 +182,16 @@ struct Item {
 };
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(Item, name, count)
 
+// A record written the save file's way, fields in declaration order.
+struct Step {
+    std::string name;
+    int count = 0;
+};
+void to_json(nlohmann::ordered_json& j, const Step& s) { j = {{"name", s.name}, {"count", s.count}}; }
+
 TEST(JSONHelpers, WritesTheWrapperRecord) {
+    EXPECT_EQ(JSONHelpers::ToJson(std::vector<Step>{{"egg", 2}, {"milk", 1}}),
+              R"({"Array":[{"name":"egg","count":2},{"name":"milk","count":1}]})");
     EXPECT_EQ(JSONHelpers::ToJson(std::vector<int>{1, 2, 3}), R"({"Array":[1,2,3]})");
     EXPECT_EQ(JSONHelpers::ToJson(std::array<int, 3>{1, 2, 3}), R"({"Array":[1,2,3]})");
     EXPECT_EQ(JSONHelpers::ToJson(std::vector<int>{}), R"({"Array":[]})");

@@ -1,15 +1,21 @@
-// Periodic wrap, clamp, fractional part and hex colours.
+// Periodic wrap, clamp, fractional part, hex colours and bytes in the data folder.
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "core/EColor.h"
+#include "core/EData.h"
 #include "core/EMath.h"
+#include "engine/platform/Application.h"
+#include "engine/testing/TestWorld.h"
 
 using Extensions::EColor;
+using Extensions::EData;
 using Extensions::EMath;
 
 namespace {
@@ -100,6 +106,27 @@ TEST(EColor, ColorToHex) {
         EXPECT_EQ(EColor::ColorToHex(c.color), c.expected);
         EXPECT_EQ(EColor::ToHex(c.color), c.expected);
     }
+}
+
+TEST(EData, SavesAndLoadsUnderThePersistentDataFolder) {
+    engine::TestWorld world;
+    const std::filesystem::path root = engine::Application::persistentDataPath();
+    const std::vector<std::uint8_t> bytes = {0, 1, 0xFF, '\n', 0x80, 0};
+    std::filesystem::create_directories(root / "Icons");
+
+    EData::Save("Icons/app.png", bytes);
+    std::ifstream written(root / "Icons" / "app.png", std::ios::binary);
+    EXPECT_EQ(std::vector<std::uint8_t>(std::istreambuf_iterator<char>(written), {}), bytes)
+        << "the bytes as they are, in the data folder";
+    EXPECT_EQ(EData::Load("Icons/app.png"), bytes);
+
+    EData::Save("Icons/app.png", {7});  // replaced, not appended
+    EXPECT_EQ(EData::Load("Icons/app.png"), (std::vector<std::uint8_t>{7}));
+    EData::Save("empty.bin", {});
+    EXPECT_TRUE(EData::Load("empty.bin").empty());
+
+    EXPECT_THROW(EData::Load("missing.bin"), std::runtime_error);
+    EXPECT_THROW(EData::Save("no/such/folder/x.bin", bytes), std::runtime_error);
 }
 
 }  // namespace

@@ -125,6 +125,13 @@ TEST_F(SafeEventTest, ChangesDuringTheWalkAreSafe) {
                 e -= a;
                 e += a;
             }
+            // The same changes through the returned-event form, which assigns a new event to e.
+            if (scenario == 5) e = e - b;
+            if (scenario == 6) e = e + d;
+            if (scenario == 7) {  // a removal after the assignment still reaches the running pass
+                e = e + d;
+                e -= b;
+            }
         });
         e += a;
         e += b;
@@ -140,6 +147,9 @@ TEST_F(SafeEventTest, ChangesDuringTheWalkAreSafe) {
         {"add one", {"A", "B", "C"}, {"A", "B", "C", "D"}},
         {"clear", {"A"}, {}},
         {"remove and re-add itself", {"A", "B", "C"}, {"B", "C", "A"}},
+        {"e = e - next", {"A", "C"}, {"A", "C"}},
+        {"e = e + one", {"A", "B", "C"}, {"A", "B", "C", "D"}},
+        {"e = e + one, then remove the next", {"A", "C"}, {"A", "C", "D"}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
         std::vector<std::string> expected = cases[i].firstPass;

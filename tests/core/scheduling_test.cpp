@@ -9,9 +9,11 @@
 #include "core/CoroutineHandler.h"
 #include "core/DelayedCallHandler.h"
 #include "core/NextFrameCall.h"
+#include "engine/object/ComponentRegistry.h"
 #include "engine/object/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/time/Time.h"
 
@@ -183,6 +185,33 @@ TEST(DelayedCallTest, SceneBoundCallsDieWithTheirSceneUndestroyableOnesDoNot) {
         nullptr, [&] { ++bound; }, 0.2f);
     world.StepSeconds(0.5);
     EXPECT_EQ(bound, 1);
+}
+
+// Makes a scene-bound delayed call from its Awake, while its scene is being loaded.
+struct SceneBoundCallerProbe : engine::Behaviour {
+    static inline int fired = 0;
+    void Awake() override {
+        DelayedCallHandler::Invoke(
+            this, [] { ++fired; }, 0.3f);
+    }
+};
+ENGINE_REGISTER_COMPONENT(SceneBoundCallerProbe);
+
+TEST(DelayedCallTest, ACallBoundFromANewScenesAwakeLivesWithThatScene) {
+    engine::TestWorld world(World());
+    ASSERT_TRUE(world.LoadScene("CoreTestA"));
+    // A host already exists in the scene that is about to go.
+    DelayedCallHandler::Invoke(
+        nullptr, [] {}, 10.0f);
+    CoroutineHandler::ForThisScene* oldHost = CoroutineHandler::sceneHost();
+    ASSERT_NE(oldHost, nullptr);
+    SceneBoundCallerProbe::fired = 0;
+    ASSERT_TRUE(world.LoadScene("CoreTestAwake"));
+    ASSERT_NE(CoroutineHandler::sceneHost(), nullptr);
+    EXPECT_NE(CoroutineHandler::sceneHost(), oldHost);
+    EXPECT_EQ(CoroutineHandler::sceneHost()->gameObject()->scene(), engine::SceneManager::GetActiveScene());
+    world.StepSeconds(0.6);
+    EXPECT_EQ(SceneBoundCallerProbe::fired, 1);
 }
 
 TEST(DelayedCallTest, RepeatingRealtimeCallsMeasureFromTheLastCallAndStop) {

@@ -49,6 +49,10 @@ TEST(ServiceContainerTest, CanvasIsMadeOnceWithTheContainer) {
     ASSERT_TRUE(world.LoadScene("CoreTestB"));
     EXPECT_EQ(ServiceContainer::existingCanvas(), canvas);
     EXPECT_EQ(ServiceContainer::existingGameObject(), container);
+    EXPECT_EQ(ServiceContainer::canvas(), canvas);
+    int canvases = 0;
+    for (engine::GameObject* go : engine::AllGameObjects(true)) canvases += go->name() == "ServiceCanvas";
+    EXPECT_EQ(canvases, 1);
 }
 
 TEST(ServiceContainerTest, TheContainerCannotBeDestroyedButWhatItCarriesCan) {

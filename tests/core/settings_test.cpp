@@ -98,6 +98,22 @@ TEST_F(SettingsTest, MalformedResourceLogsOneErrorNamingItAndUsesDefaults) {
     auto errors = capture.lines(engine::LogType::Error);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("ProjectSettings"), std::string::npos);
+    EXPECT_NE(errors[0].find("line "), std::string::npos) << errors[0];  // the place inside it
+}
+
+TEST_F(SettingsTest, ALogListenerThatReadsTheSettingsDuringAMalformedLoadSeesTheDefaults) {
+    UseRoot("settings_bad");
+    engine::LogCapture capture(true);
+    int heard = 0;
+    std::string seen;
+    int id = engine::Log::OnMessage().Add([&](const std::string&, const std::string&, engine::LogType) {
+        if (++heard > 1) return;
+        seen = KIVSettings::settings().first_scene_name;
+    });
+    EXPECT_EQ(KIVSettings::settings().first_scene_name, "MainMenu");
+    engine::Log::OnMessage().Remove(id);
+    EXPECT_EQ(seen, "MainMenu");
+    EXPECT_EQ(capture.Count(engine::LogType::Error), 1u);
 }
 
 TEST_F(SettingsTest, BadFieldsAreNamedInTheErrorAndDefaultsApply) {
@@ -110,6 +126,12 @@ TEST_F(SettingsTest, BadFieldsAreNamedInTheErrorAndDefaultsApply) {
         {R"({"audio_groups": [{"isMusicLike": 3}]})", "audio_groups[0]"},
         {R"({"transition_method": "Tween"})", "transition_method"},
         {R"({"localized_text_path": 5})", "localized_text_path"},
+        // Whole numbers the reader would otherwise wrap or take as an unknown value.
+        {R"({"custom_global_assets_version": -1})", "custom_global_assets_version"},
+        {R"({"custom_global_assets_version": 4294967296})", "custom_global_assets_version"},
+        {R"({"transition_method": 9})", "transition_method"},
+        {R"({"locale_text_format": -2})", "locale_text_format"},
+        {R"({"first_scene_name": "Kitchen", "transition_duration": 0.25,)", "line 1"},
         {R"([1, 2])", "not a JSON object"},
     };
     for (const auto& c : cases) {
@@ -166,7 +188,8 @@ TEST(ConstSettingsTest, MarketAndUtmLinksPerPlatform) {
         {RuntimePlatform::Android, "market://details?id=com.kiv.app",
          "market://details?id=com.kiv.app&referrer=utm_source%3DOpenSelf%26utm_medium%3Dkiv_referral"},
         {RuntimePlatform::IPhonePlayer, "https://apps.apple.com/us/app/idcom.kiv.app",
-         "https://kivgamescom.kiv.app.page.link/?link=https://apps.apple.com/app/apple-store/idcom.kiv.app"
+         "https://kivgamescom.kiv.app.links.kiv-games.example/?link="
+         "https://apps.apple.com/app/apple-store/idcom.kiv.app"
          "&ibi=com.kiv.app&isi=com.kiv.app&utm_source=OpenSelf&utm_medium=kiv_referral&efr=1"},
         {RuntimePlatform::WindowsPlayer, "", ""},
         {RuntimePlatform::OSXPlayer, "", ""},

@@ -128,6 +128,23 @@ TEST(DoSmoothInstructionTest, FromRunsBackwards) {
     EXPECT_FLOAT_EQ(seen[7], 0.0f);
 }
 
+TEST(DoSmoothInstructionTest, ARoutineMadeFromATemporaryRunsLater) {
+    engine::TestWorld world;
+    world.Step();
+    std::vector<float> seen;
+    int completions = 0;
+    engine::Routine routine = [&] {
+        DoSmoothInstruction local(0.0f, 1.0f, 0.25f, [&](float v) { seen.push_back(v); });
+        local.SetLoop(2).OnComplete([&] { ++completions; });
+        return local.Run();
+    }();
+    KIV::CoroutineHandler::Start(std::move(routine));
+    world.StepSeconds(1.0);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_FLOAT_EQ(seen.back(), 1.0f);
+    EXPECT_EQ(completions, 1);
+}
+
 TEST(DoSmoothInstructionTest, RunsAsATaskOnScaledOrUnscaledTime) {
     engine::TestWorld world;
     world.Step();

@@ -4,7 +4,10 @@
 #include "core/Utils.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <regex>
 #include <set>
@@ -13,6 +16,7 @@
 
 #include "ScriptedRandom.h"
 #include "core/AdTypeFlags.h"
+#include "core/KIVSettings.h"
 #include "engine/anim/Animator.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/DateTime.h"
@@ -95,6 +99,25 @@ TEST(Utils, GetRandomElementOfEmptyListIsTheEmptyValue) {
     EXPECT_EQ(script.count(), 0) << "no draw";
     ScriptedRandom pick({{2, 3}});
     EXPECT_EQ(Utils::GetRandomElement(std::vector<std::string>{"a", "b", "c"}), "c");
+}
+
+TEST(Utils, RandomEnumAndBool) {
+    {
+        // Declared values in order: None, Small, Interstitial, Rewarded, Native, MediumRectangle, Everything.
+        ScriptedRandom script({{3, 7}, {6, 7}});
+        EXPECT_EQ(Utils::GetRandomEnum<AdTypeFlags>(), AdTypeFlags::Rewarded);
+        EXPECT_EQ(Utils::GetRandomEnum<AdTypeFlags>(), AdTypeFlags::Everything);
+    }
+    struct Case {
+        std::uint32_t bits;
+        bool expected;
+    };
+    for (const auto& c :
+         std::vector<Case>{{0u, false}, {0x80000000u, false}, {0x80001000u, true}, {0xFFFFFFFFu, true}}) {
+        ScriptedRandom script;
+        script.PushBits(c.bits);
+        EXPECT_EQ(Utils::RandomBool(), c.expected) << "greater than 0.5 only, bits " << c.bits;
+    }
 }
 
 TEST(Utils, ShuffleThisSwapsFromTheEnd) {
@@ -215,6 +238,84 @@ TEST(Utils, TimeTextFormat) {
     }
 }
 
+// --- Settings assets by type name.
+
+struct MarkedAsset {
+    std::string madeBy = "fresh";
+};
+struct OtherAsset {
+    int value = 0;
+};
+
+class ScriptableAssets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        Utils::RegisterScriptableAssetType<MarkedAsset>("KIVTest.MarkedAsset, KIV.Game", [] {
+            auto a = std::make_shared<MarkedAsset>();
+            a->madeBy = "registry";
+            return a;
+        });
+        Utils::RegisterScriptableAssetType<OtherAsset>("KIVTest.OtherAsset, KIV.Game");
+    }
+    void TearDown() override {
+        Utils::UnregisterScriptableAssetType("KIVTest.MarkedAsset, KIV.Game");
+        Utils::UnregisterScriptableAssetType("KIVTest.OtherAsset, KIV.Game");
+    }
+};
+
+TEST_F(ScriptableAssets, ByTypeNameOrFreshOnAnyFailure) {
+    struct Case {
+        const char* name;
+        bool qualified;  // the full name is given (WithType); otherwise the module is added
+        const char* madeBy;
+    };
+    const std::vector<Case> cases = {
+        {"KIVTest.MarkedAsset", false, "registry"},
+        {"KIVTest.MarkedAsset, KIV.Game", true, "registry"},
+        {"KIVTest.MarkedAsset", true, "fresh"},             // without its module: not found
+        {"KIVTest.Missing", false, "fresh"},                // unknown type
+        {"KIVTest.OtherAsset", false, "fresh"},             // found, but not the requested type
+        {"kivtest.markedasset", false, "fresh"},            // names match exactly
+        {"KIVTest.MarkedAsset, KIV.Game", false, "fresh"},  // qualified twice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<MarkedAsset> asset =
+            c.qualified ? Utils::CreateScriptableAssetWithType<MarkedAsset>("Assets/Marked.asset", c.name)
+                        : Utils::CreateScriptableAsset<MarkedAsset>("Assets/Marked.asset", c.name);
+        ASSERT_NE(asset, nullptr) << "always an instance of the requested type";
+        EXPECT_EQ(asset->madeBy, c.madeBy);
+    }
+    // Every kind of text names a type; none is taken for the ask flag.
+    EXPECT_EQ(Utils::CreateScriptableAsset<MarkedAsset>("p", std::string("KIVTest.MarkedAsset"))->madeBy,
+              "registry");
+    EXPECT_EQ(Utils::CreateScriptableAsset<MarkedAsset>("p", std::string_view("KIVTest.MarkedAsset"))->madeBy,
+              "registry");
+    EXPECT_NE(Utils::CreateScriptableAsset<OtherAsset>("p", "KIVTest.OtherAsset"), nullptr);
+}
+
+TEST_F(ScriptableAssets, TheProjectSettingsAreRegistered) {
+    EXPECT_TRUE(Utils::IsScriptableAssetType("KIV.KIVSettingsData, KIV.Game"));
+    auto settings =
+        Utils::CreateScriptableAsset<KIV::KIVSettingsData>("Assets/KIVSettings.asset", "KIV.KIVSettingsData");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->first_scene_name, "MainMenu") << "the defaults";
+}
+
+TEST_F(ScriptableAssets, AskingFirstOnlyWhenAFileIsThere) {
+    auto dir = std::filesystem::temp_directory_path() / ("kiv_assets_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string existing = (dir / "Settings.asset").string();
+    std::ofstream(existing) << "broken";
+    const std::string absent = (dir / "New.asset").string();
+
+    EXPECT_NE(Utils::CreateScriptableAsset<OtherAsset>(absent, true), nullptr) << "nothing to ask about";
+    EXPECT_NE(Utils::CreateScriptableAsset<OtherAsset>(existing), nullptr) << "not asked";
+    // The player has no dialog, which answers as Cancel: no asset.
+    EXPECT_EQ(Utils::CreateScriptableAsset<OtherAsset>(existing, true), nullptr);
+    std::filesystem::remove_all(dir);
+}
+
 // --- With a world.
 
 class UtilsWorld : public ::testing::Test {
@@ -284,6 +385,39 @@ TEST_F(UtilsWorld, GetUIDDiffersBetweenFreshStarts) {
     engine::PlayerPrefs::DeleteKey("UID");
     engine::Random::InitState(1);
     EXPECT_NE(Utils::GetUID(), first) << "the same game seed must not give the same device id";
+}
+
+TEST_F(UtilsWorld, GetRandomElementOfChildrenWrapsToTheFirstResult) {
+    engine::GameObject* parent = engine::GameObject::Create("Shelf");
+    std::vector<engine::GameObject*> kids;
+    for (const char* name : {"Egg", "Jar", "Cup", "Jam"}) {
+        kids.push_back(engine::GameObject::Create(name));
+        kids.back()->transform()->SetParent(parent->transform());
+    }
+    // Only the names with a "J" give a result.
+    std::function<engine::GameObject*(engine::Transform*)> jars = [](engine::Transform* t) {
+        return t->gameObject()->name()[0] == 'J' ? t->gameObject() : nullptr;
+    };
+    struct Case {
+        int start;
+        const char* found;
+    };
+    for (const auto& c : std::vector<Case>{{0, "Jar"}, {1, "Jar"}, {2, "Jam"}, {3, "Jam"}}) {
+        ScriptedRandom script({{c.start, 4}});
+        engine::GameObject* got = Utils::GetRandomElement(parent->transform(), jars);
+        ASSERT_NE(got, nullptr);
+        EXPECT_EQ(got->name(), c.found) << "start " << c.start;
+    }
+    ScriptedRandom script({{3, 4}});
+    std::function<engine::GameObject*(engine::Transform*)> eggs = [](engine::Transform* t) {
+        return t->gameObject()->name() == "Egg" ? t->gameObject() : nullptr;
+    };
+    EXPECT_EQ(Utils::GetRandomElement(parent->transform(), eggs), kids[0]) << "wraps past the last child";
+    std::function<engine::GameObject*(engine::Transform*)> none = [](engine::Transform*) {
+        return static_cast<engine::GameObject*>(nullptr);
+    };
+    EXPECT_EQ(Utils::GetRandomElement(parent->transform(), none), nullptr);
+    EXPECT_EQ(Utils::GetRandomElement(kids[0]->transform(), jars), nullptr) << "no children";
 }
 
 std::shared_ptr<engine::AnimationClip> Clip(std::string name, float length) {
