@@ -8,6 +8,7 @@
 #include "engine/physics2d/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/time/Time.h"
+#include "engine/tween/RenderTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tweens.h"
 
@@ -17,16 +18,7 @@ using engine::SpriteRenderer;
 using engine::Transform;
 
 engine::Tween ETransform::FadeSprite(SpriteRenderer* sprite, float endValue, float duration) {
-    engine::Ref<SpriteRenderer> ref(sprite);
-    return engine::Tweens::To<float>([ref] { return ref ? ref->color().a : 0.f; },
-                                     [ref](const float& a) {
-                                         if (!ref) return;
-                                         engine::Color c = ref->color();
-                                         c.a = a;
-                                         ref->SetColor(c);
-                                     },
-                                     endValue, duration)
-        .SetTarget(sprite);
+    return engine::tweens::Fade(sprite, endValue, duration);
 }
 
 void ETransform::FadeToActiveRecursively(Transform* transform, float endValue, float duration, bool active) {

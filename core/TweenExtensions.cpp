@@ -1,19 +1,12 @@
 #include "core/TweenExtensions.h"
 
-#include "engine/object/Ref.h"
 #include "engine/render/TextMesh.h"
-#include "engine/tween/Tweens.h"
+#include "engine/tween/RenderTweens.h"
 
 namespace AInput::Extensions {
 
 engine::Tween TweenExtensions::DOColor(engine::TextMesh* text, engine::Color endValue, float duration) {
-    engine::Ref<engine::TextMesh> ref(text);
-    return engine::Tweens::To<engine::Color>([ref] { return ref ? ref->color() : engine::Color(); },
-                                             [ref](const engine::Color& c) {
-                                                 if (ref) ref->SetColor(c);
-                                             },
-                                             endValue, duration)
-        .SetTarget(text);
+    return engine::tweens::Color(text, endValue, duration);
 }
 
 engine::Tween TweenExtensions::DOFade(engine::TextMesh* text, float endValue, float duration) {

@@ -9,25 +9,16 @@
 namespace engine::tweens {
 namespace {
 
-template <class T, class Target>
-Tween Make(Target* target, std::function<T()> get, std::function<void(const T&)> set, T to, float duration) {
-    if (!target) return Tween();
-    auto core = std::make_shared<detail::ValueTweenCore<T>>(std::move(get), std::move(set), to);
-    core->duration = duration > 0.0f ? duration : 0.0f;
-    core->SetTargetObject(target);
-    return Tweens::Register(std::move(core));
-}
-
 // Colour and alpha of anything with color() / SetColor().
 template <class Target>
 Tween ColorOf(Target* t, engine::Color to, float duration) {
-    return Make<engine::Color>(
+    return detail::TargetTween<engine::Color>(
         t, [t] { return t->color(); }, [t](const engine::Color& c) { t->SetColor(c); }, to, duration);
 }
 
 template <class Target>
 Tween AlphaOf(Target* t, float alpha, float duration) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         t, [t] { return t->color().a; },
         [t](const float& a) {
             engine::Color c = t->color();
@@ -45,7 +36,7 @@ Tween Color(TextMesh* t, engine::Color to, float duration) { return ColorOf(t, t
 Tween Fade(TextMesh* t, float alpha, float duration) { return AlphaOf(t, alpha, duration); }
 
 Tween OrthoSize(Camera* c, float to, float duration) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         c, [c] { return c->orthographicSize(); }, [c](const float& s) { c->SetOrthographicSize(s); }, to,
         duration);
 }

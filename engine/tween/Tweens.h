@@ -99,4 +99,18 @@ Tween Tweens::To(std::function<T()> getter, std::function<void(const T&)> setter
     return Register(std::move(core));
 }
 
+namespace detail {
+// A value tween bound to an engine object: none for a null target, dropped
+// once the target is destroyed.
+template <class T, class Target>
+Tween TargetTween(Target* target, std::function<T()> get, std::function<void(const T&)> set, T to,
+                  float duration) {
+    if (!target) return Tween();
+    auto core = std::make_shared<ValueTweenCore<T>>(std::move(get), std::move(set), to);
+    core->duration = duration > 0.0f ? duration : 0.0f;
+    core->SetTargetObject(target);
+    return Tweens::Register(std::move(core));
+}
+}  // namespace detail
+
 }  // namespace engine

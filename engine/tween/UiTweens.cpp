@@ -12,26 +12,17 @@
 namespace engine::tweens {
 namespace {
 
-template <class T, class Target>
-Tween Make(Target* target, std::function<T()> get, std::function<void(const T&)> set, T to, float duration) {
-    if (!target) return Tween();
-    auto core = std::make_shared<detail::ValueTweenCore<T>>(std::move(get), std::move(set), to);
-    core->duration = duration > 0.0f ? duration : 0.0f;
-    core->SetTargetObject(target);
-    return Tweens::Register(std::move(core));
-}
-
 Vector2 Snap(Vector2 v, bool snapping) { return snapping ? Vector2(std::round(v.x), std::round(v.y)) : v; }
 
 }  // namespace
 
 Tween Color(Graphic* g, engine::Color to, float duration) {
-    return Make<engine::Color>(
+    return detail::TargetTween<engine::Color>(
         g, [g] { return g->color(); }, [g](const engine::Color& c) { g->SetColor(c); }, to, duration);
 }
 
 Tween Fade(Graphic* g, float alpha, float duration) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         g, [g] { return g->color().a; },
         [g](const float& a) {
             engine::Color c = g->color();
@@ -42,18 +33,18 @@ Tween Fade(Graphic* g, float alpha, float duration) {
 }
 
 Tween Fade(CanvasGroup* g, float alpha, float duration) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         g, [g] { return g->alpha(); }, [g](const float& a) { g->SetAlpha(a); }, alpha, duration);
 }
 
 Tween AnchorPos(RectTransform* rt, Vector2 to, float duration, bool snapping) {
-    return Make<Vector2>(
+    return detail::TargetTween<Vector2>(
         rt, [rt] { return rt->anchoredPosition(); },
         [rt, snapping](const Vector2& v) { rt->SetAnchoredPosition(Snap(v, snapping)); }, to, duration);
 }
 
 Tween AnchorPosX(RectTransform* rt, float to, float duration, bool snapping) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         rt, [rt] { return rt->anchoredPosition().x; },
         [rt, snapping](const float& x) {
             Vector2 p = rt->anchoredPosition();
@@ -64,7 +55,7 @@ Tween AnchorPosX(RectTransform* rt, float to, float duration, bool snapping) {
 }
 
 Tween AnchorPosY(RectTransform* rt, float to, float duration, bool snapping) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         rt, [rt] { return rt->anchoredPosition().y; },
         [rt, snapping](const float& y) {
             Vector2 p = rt->anchoredPosition();
@@ -75,13 +66,13 @@ Tween AnchorPosY(RectTransform* rt, float to, float duration, bool snapping) {
 }
 
 Tween SizeDelta(RectTransform* rt, Vector2 to, float duration, bool snapping) {
-    return Make<Vector2>(
+    return detail::TargetTween<Vector2>(
         rt, [rt] { return rt->sizeDelta(); },
         [rt, snapping](const Vector2& v) { rt->SetSizeDelta(Snap(v, snapping)); }, to, duration);
 }
 
 Tween SliderValue(Slider* s, float to, float duration, bool snapping) {
-    return Make<float>(
+    return detail::TargetTween<float>(
         s, [s] { return s->value(); },
         [s, snapping](const float& v) { s->SetValue(snapping ? std::round(v) : v); }, to, duration);
 }
