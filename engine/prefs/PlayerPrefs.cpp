@@ -102,7 +102,9 @@ void EnsureLoaded(State& s) {
             SetAside(file, "entry \"" + key + "\" is not a typed value");
             return;
         }
-        auto& [type, v] = *entry.items().begin();
+        auto only = entry.begin();  // the proxy of items() would dangle here
+        const std::string& type = only.key();
+        const nlohmann::json& v = only.value();
         if (type == "int" && v.is_number_integer()) {
             values[key] = v.get<int>();
         } else if (type == "float" && v.is_number()) {

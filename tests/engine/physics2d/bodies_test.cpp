@@ -124,8 +124,9 @@ TEST(Bodies, RemovingABodyDuringAStepIsSafe) {
     GameObject* killer = GameObject::Create("killer");
     killer->AddComponent<BodyKiller>()->victim = a;
     Collider2D* collider = a->GetComponent<Collider2D>();
+    GameObject* aObject = a->gameObject();  // the body itself is freed by the step
     world.Step(30);
-    EXPECT_EQ(a->gameObject()->GetComponent<Rigidbody2D>(), nullptr);
+    EXPECT_EQ(aObject->GetComponent<Rigidbody2D>(), nullptr);
     // The collider stays behind as a static one; the other body lands on it or beside it.
     EXPECT_EQ(Physics2D::OverlapPoint(Vector2(collider->transform()->position())), collider);
     EXPECT_GT(b->transform()->position().y, 0.15f);
