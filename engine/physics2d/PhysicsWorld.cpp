@@ -170,16 +170,17 @@ void PhysicsWorld::AddBody(Rigidbody2D* rb) {
 }
 
 void PhysicsWorld::RemoveBody(Rigidbody2D* rb) {
-    if (!rb->body_) return;
-    rb->pendingVelocity_ = rb->velocity();
-    rb->pendingAngularVelocity_ = rb->angularVelocity();
-    // The body's fixtures go with it; its colliders rebuild elsewhere.
+    // Its colliders rebuild elsewhere, also when the body was never simulated:
+    // a collider must not keep pointing at a body that is going away.
     for (Collider2D* c : rb->colliders_) {
-        c->fixtures_.clear();
+        c->fixtures_.clear();  // a simulated body's fixtures go with it
         c->body_ = nullptr;
         MarkDirty(c);
     }
     rb->colliders_.clear();
+    if (!rb->body_) return;
+    rb->pendingVelocity_ = rb->velocity();
+    rb->pendingAngularVelocity_ = rb->angularVelocity();
     world().DestroyBody(rb->body_);
     rb->body_ = nullptr;
     std::erase(bodies_, rb);

@@ -29,7 +29,7 @@ b2BodyType ToBox2D(RigidbodyType2D t) {
 Rigidbody2D::Rigidbody2D() = default;
 
 Rigidbody2D::~Rigidbody2D() {
-    if (body_) detail::PhysicsWorld::Get().RemoveBody(this);
+    if (body_ || !colliders_.empty()) detail::PhysicsWorld::Get().RemoveBody(this);
 }
 
 void Rigidbody2D::ApplySettings() {
