@@ -12,8 +12,9 @@
 //      object in file order (depth first), component by component; objects
 //      created or instantiated by these hooks (without a parent) join the new
 //      scene, not the still-active old one;
-//   3. the new scene becomes the active scene: activeSceneChanged(old, new);
-//   4. sceneLoaded(new, Single); Time::timeSinceLevelLoad restarts;
+//   3. the new scene becomes the active scene and Time::timeSinceLevelLoad
+//      restarts: activeSceneChanged(old, new);
+//   4. sceneLoaded(new, Single);
 //   5. every other loaded scene (not the persistent one) is unloaded, in load
 //      order: OnDisable then OnDestroy of each object, depth first; then
 //      sceneUnloaded(old) for each;
