@@ -20,9 +20,9 @@
 
 namespace KIV {
 
-std::unordered_map<std::string, Utils::ScriptableAssetType>& Utils::ScriptableAssetTypes() {
-    static std::unordered_map<std::string, ScriptableAssetType> types;
-    return types;
+std::pair<std::string, std::string> Utils::SplitFullTypeName(std::string_view fullTypeName) {
+    if (auto parts = UsedAssemblies::SplitFullName(fullTypeName)) return *parts;
+    return {std::string(fullTypeName), std::string(kGameCodeModule)};
 }
 
 namespace {

@@ -20,6 +20,7 @@
 
 #include "core/EditorBridge.h"
 #include "core/Enum.h"
+#include "core/UsedAssemblies.h"
 #include "engine/object/Math.h"
 #include "engine/object/Transform.h"
 #include "engine/platform/Application.h"
@@ -237,36 +238,34 @@ class Utils {
         return CreateScriptableAssetWithType<T>(
             path, std::string(std::string_view(typeName)) + ", " + std::string(kGameCodeModule));
     }
-    // Builds the registered type of that full name and saves it. An unknown
-    // name, or a type that is not T, gives a fresh unsaved T.
+    // Builds the registered type of that full name ("Name, Module", see
+    // UsedAssemblies) and saves it. An unknown name, or a type that is not T,
+    // gives a fresh unsaved T.
     template <class T>
     static std::shared_ptr<T> CreateScriptableAssetWithType(std::string_view path,
                                                             std::string_view fullTypeName) {
         (void)path;  // the player's bridge has no asset store to write into
-        auto& types = ScriptableAssetTypes();
-        auto it = types.find(std::string(fullTypeName));
-        if (it == types.end() || it->second.type != std::type_index(typeid(T))) return std::make_shared<T>();
-        std::shared_ptr<void> made = it->second.create ? it->second.create() : nullptr;
-        if (!made) return std::make_shared<T>();
-        auto asset = std::static_pointer_cast<T>(made);
+        auto type = UsedAssemblies::TryGetTypeByFullName(fullTypeName);
+        std::shared_ptr<T> asset = type ? type->template Create<T>() : nullptr;
+        if (!asset) return std::make_shared<T>();
         EditorBridge::SaveAsset(asset.get());
         return asset;
     }
     static constexpr std::string_view kGameCodeModule = "KIV.Game";
-    // Settings-asset types by full type name; a later registration of a name
-    // replaces the earlier one.
+    // Settings-asset types by full type name ("Name, Module"); a later
+    // registration of a name replaces the earlier one.
     template <class T>
-    static void RegisterScriptableAssetType(std::string fullTypeName,
+    static void RegisterScriptableAssetType(std::string_view fullTypeName,
                                             std::function<std::shared_ptr<T>()> factory = {}) {
-        if (!factory) factory = [] { return std::make_shared<T>(); };
-        ScriptableAssetTypes()[std::move(fullTypeName)] = {
-            std::type_index(typeid(T)), [factory]() -> std::shared_ptr<void> { return factory(); }};
+        auto [name, module] = SplitFullTypeName(fullTypeName);
+        UsedAssemblies::Register<T>(std::move(module), std::move(name), std::move(factory));
     }
     static bool IsScriptableAssetType(std::string_view fullTypeName) {
-        return ScriptableAssetTypes().count(std::string(fullTypeName)) > 0;
+        return UsedAssemblies::TryGetTypeByFullName(fullTypeName).has_value();
     }
     static void UnregisterScriptableAssetType(std::string_view fullTypeName) {
-        ScriptableAssetTypes().erase(std::string(fullTypeName));
+        auto [name, module] = SplitFullTypeName(fullTypeName);
+        UsedAssemblies::Unregister(module, name);
     }
     static void TryReplaceScriptLinkInAsset(std::string_view, std::string_view) {}
 
@@ -283,11 +282,8 @@ class Utils {
     static bool TextToUtcTicks(std::string_view text, std::int64_t& utcTicks);
 
   private:
-    struct ScriptableAssetType {
-        std::type_index type = std::type_index(typeid(void));
-        std::function<std::shared_ptr<void>()> create;
-    };
-    static std::unordered_map<std::string, ScriptableAssetType>& ScriptableAssetTypes();
+    // "Name, Module" -> {Name, Module}; a name without a module gets the game's.
+    static std::pair<std::string, std::string> SplitFullTypeName(std::string_view fullTypeName);
 
     template <class Map>
     static std::string MapToString(const Map& map) {
