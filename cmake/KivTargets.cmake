@@ -1,7 +1,9 @@
-# Every library is an object library globbed from its folders, so adding a
-# source file needs no CMake edit. Executables link every object of the chain
-# of libraries below them exactly once: components register themselves by
-# static initialisers, which a static archive would drop as unreferenced.
+# Every library is a shared library globbed from its folders, so adding a
+# source file needs no CMake edit. Components register themselves by static
+# initialisers: a static archive would drop them as unreferenced, and object
+# libraries copied the whole chain into every test executable (gigabytes of
+# build tree), so each layer is built once as a shared library and every
+# executable links the whole chain with --no-as-needed, loading all of it.
 
 # kiv_library(NAME DIRS d1 d2 ... DEPS lib1 ... [PUBLIC_LIBS extern ...])
 function(kiv_library name)
@@ -13,7 +15,7 @@ function(kiv_library name)
     list(APPEND srcs ${found})
   endforeach()
   if(srcs)
-    add_library(${name} OBJECT ${srcs})
+    add_library(${name} SHARED ${srcs})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${A_DEPS} ${A_PUBLIC_LIBS})
   else()
@@ -32,8 +34,8 @@ function(kiv_library name)
 endfunction()
 
 # kiv_link(TARGET lib...): links the libraries and everything below them.
-# Object libraries pass their objects only to direct dependents, so the whole
-# chain is linked directly, each library once.
+# The whole chain is linked directly, each library once, and kept even where
+# nothing in the executable names it, so its registrars run.
 function(kiv_link target)
   set(all)
   foreach(lib ${ARGN})
@@ -45,5 +47,6 @@ function(kiv_link target)
     endif()
   endforeach()
   list(REMOVE_DUPLICATES all)
+  target_link_options(${target} PRIVATE -Wl,--no-as-needed)
   target_link_libraries(${target} PRIVATE ${all})
 endfunction()
