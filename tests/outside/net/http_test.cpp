@@ -71,6 +71,11 @@ class TestServer {
                 std::lock_guard lock(mutex_);
                 last_ = req;
             }
+            // A client that gave up before sending (a cancelled request) leaves nothing to route.
+            if (req.size() < 5) {
+                close(c);
+                continue;
+            }
             std::string path = req.substr(4, req.find(' ', 4) - 4);
             int status = 200;
             std::string body;
