@@ -13,20 +13,24 @@
 #include <typeindex>
 
 #include "core/BannerPosition.h"
+#include "core/ServiceFade.h"
 
 namespace KIV::ADS {
 
-class BaseBannerLifecycle : public std::enable_shared_from_this<BaseBannerLifecycle> {
+class BaseBannerLifecycle : public IFadeCallbackReceiver,
+                            public std::enable_shared_from_this<BaseBannerLifecycle> {
   public:
     virtual ~BaseBannerLifecycle() = default;
 
     // Equal when of the same concrete type; the hash is the type's.
-    bool Equals(const BaseBannerLifecycle& other) const { return typeid(*this) == typeid(other); }
+    bool Equals(const IFadeCallbackReceiver* other) const override {
+        return other && typeid(*this) == typeid(*other);
+    }
     std::size_t GetHashCode() const { return std::type_index(typeid(*this)).hash_code(); }
 
     // Fade receiver.
-    virtual void OnScreenBeganToGetDark();
-    virtual void OnScreenBecameFullyVisible();
+    void OnScreenBeganToGetDark() override;
+    void OnScreenBecameFullyVisible() override;
     // Ordered view.
     virtual void OnVisibilityChanged(bool visible);
 
