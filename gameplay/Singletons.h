@@ -20,6 +20,16 @@ std::string SingletonTypeName(const std::type_info& type);
 // The duplicate line on the engine's log, then the newcomer's object destroyed.
 void RefuseDuplicateSingleton(engine::Component* duplicate, std::string_view kind, bool asError,
                               const std::type_info& type);
+// Stores `self` in an empty slot (true), or refuses it as a duplicate (false).
+template <class T>
+bool TakeSlot(engine::Ref<T>& slot, T* self, std::string_view kind, bool asError) {
+    if (T* current = slot.get(); current && current != self) {
+        RefuseDuplicateSingleton(self, kind, asError, typeid(T));
+        return false;
+    }
+    slot = self;
+    return true;
+}
 }  // namespace detail
 
 // Keeps its object (and the object's children) across scene loads.
@@ -34,12 +44,7 @@ class DestroyableSingletone : public engine::Behaviour {
     static T* Instance() { return _instance.get(); }
 
     void Awake() override {
-        if (T* current = _instance.get(); current && current != static_cast<T*>(this)) {
-            detail::RefuseDuplicateSingleton(this, "DestroyableSingletone", true, typeid(T));
-            return;
-        }
-        _instance = static_cast<T*>(this);
-        Init();
+        if (detail::TakeSlot(_instance, static_cast<T*>(this), "DestroyableSingletone", true)) Init();
     }
 
   protected:
@@ -56,12 +61,7 @@ class Singletone : public DontDestroyableOnLoad {
 
     void Awake() override {
         DontDestroyableOnLoad::Awake();
-        if (T* current = _instance.get(); current && current != static_cast<T*>(this)) {
-            detail::RefuseDuplicateSingleton(this, "Singletone", false, typeid(T));
-            return;
-        }
-        _instance = static_cast<T*>(this);
-        Init();
+        if (detail::TakeSlot(_instance, static_cast<T*>(this), "Singletone", false)) Init();
     }
 
   protected:
