@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/OrderedViewsManager.h"
 #include "core/ServiceFade.h"
 #include "engine/object/Engine.h"
 #include "services/ads/BaseBannerLifecycle.h"
@@ -41,9 +42,13 @@ void BannerLifecycleLinks::RemoveFadeReceiver(const std::shared_ptr<BaseBannerLi
     DropLeft();
 }
 
-// Not joined yet: the ordered overlay stack is wired in when it lands.
-void BannerLifecycleLinks::AddOrderedView(const std::shared_ptr<BaseBannerLifecycle>&, int) {}
-void BannerLifecycleLinks::RemoveOrderedView(const std::shared_ptr<BaseBannerLifecycle>&) {}
+void BannerLifecycleLinks::AddOrderedView(const std::shared_ptr<BaseBannerLifecycle>& lifecycle, int order) {
+    if (lifecycle) OrderedViewsManager::AddView(lifecycle.get(), order);
+}
+
+void BannerLifecycleLinks::RemoveOrderedView(const std::shared_ptr<BaseBannerLifecycle>& lifecycle) {
+    if (lifecycle) OrderedViewsManager::RemoveView(lifecycle.get());
+}
 
 namespace {
 void ResetLinks() { Held().clear(); }

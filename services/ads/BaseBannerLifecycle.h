@@ -13,11 +13,13 @@
 #include <typeindex>
 
 #include "core/BannerPosition.h"
+#include "core/IOrderedView.h"
 #include "core/ServiceFade.h"
 
 namespace KIV::ADS {
 
 class BaseBannerLifecycle : public IFadeCallbackReceiver,
+                            public IOrderedView,
                             public std::enable_shared_from_this<BaseBannerLifecycle> {
   public:
     virtual ~BaseBannerLifecycle() = default;
@@ -32,7 +34,7 @@ class BaseBannerLifecycle : public IFadeCallbackReceiver,
     void OnScreenBeganToGetDark() override;
     void OnScreenBecameFullyVisible() override;
     // Ordered view.
-    virtual void OnVisibilityChanged(bool visible);
+    void OnVisibilityChanged(bool visible) override;
 
     virtual bool IsVisibleOnScene(const std::string& sceneName);
     // The lowest order there is: any other overlay ranks above the banner.
