@@ -105,7 +105,7 @@ bool SceneLoaderBase::TrySetPreviousSceneName(const std::string& scene) {
     return true;
 }
 
-OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current_scene, const std::string& target_scene) {
+OfferReply SceneLoaderBase::CheckAllOffers(std::string current_scene, std::string target_scene) {
     InitializeIfNeeded();
     if (offers_list->empty()) {
         Log(KIVDebug::SceneLoader, "Check Scene Offers skipped, offers not found");
