@@ -2,15 +2,17 @@
 
 #include "core/AwakeStatic.h"
 #include "core/StartupRegistry.h"
+#include "gameplay/Scenes.h"
 #include "services/ads/AdsManager.h"
 #include "services/ads/BannerLifecycleLinks.h"
 
 namespace KIV::ADS {
 
 SmallBannerLifecycle::SmallBannerLifecycle()
-    : not_allowed_scenes{"RateMeSceneCurrent", "HomeADSBox", "YouTubeMainPage"},
-      position_override_scenes{{"CookingJam", BannerPosition::BottomLeft},
-                               {"MainMenu", BannerPosition::BottomLeft}} {}
+    : not_allowed_scenes{Enum::Name(Scenes::RateMeSceneCurrent), Enum::Name(Scenes::HomeADSBox),
+                         Enum::Name(Scenes::YouTubeMainPage)},
+      position_override_scenes{{Enum::Name(Scenes::CookingJam), BannerPosition::BottomLeft},
+                               {Enum::Name(Scenes::MainMenu), BannerPosition::BottomLeft}} {}
 
 std::shared_ptr<SmallBannerLifecycle> SmallBannerLifecycle::Create() {
     return MakeBannerLifecycle<SmallBannerLifecycle>(AdsManager::smallBannerLifecycle());

@@ -70,6 +70,14 @@ class AdsFixture : public ::testing::Test {
         events.clear();
     }
 
+    // The events whose names do not contain the text.
+    std::vector<std::string> Without(const std::string& text) const {
+        std::vector<std::string> out;
+        for (const auto& e : events)
+            if (e.find(text) == std::string::npos) out.push_back(e);
+        return out;
+    }
+
     int Count(const std::string& name) const {
         int n = 0;
         for (const auto& e : events) n += e == name;

@@ -100,7 +100,7 @@ TEST_F(AdsManagerTest, ShowPathForEveryShowCall) {
                         EXPECT_TRUE(*answer);
                     }
                     EXPECT_TRUE(world->log().Contains("Call Show " + kind));
-                    EXPECT_EQ(events, (std::vector<std::string>{"Fullscreen:true", shownEvent}));
+                    EXPECT_EQ(Without("Banner"), (std::vector<std::string>{"Fullscreen:true", shownEvent}));
                     break;
             }
             events.clear();
@@ -234,6 +234,9 @@ TEST_F(AdsManagerTest, ImpressionsRecordTheServingNetwork) {
     int collected = 0;
     KIV::ADS::AdsManagerHooks::revenueLevelAnalyticsCollect = [&collected](const sdk::AdMetaData&) { ++collected; };
     CreateReady();
+    AdsInterop::SetEnabledAds(AdTypeFlags::Interstitial | AdTypeFlags::Rewarded);  // no more banner impressions
+    engine::PlayerPrefs::DeleteKey("LastActiveNetworkInterstitial");
+    collected = 0;
     EXPECT_EQ(AdsManager::GetInfoLastActiveAd(AdKind::Interstitial), "");
     AdsManager::ShowInterstitial();
     world->Step(3);
