@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "LoaderWorld.h"
+#include "core/CanvasConstructor.h"
 #include "core/KIVSettings.h"
 #include "core/KeyListener.h"
 #include "core/ServiceContainer.h"
@@ -231,6 +232,24 @@ TEST(SceneLoaderTest, SplashPlaysOnAWhiteBackgroundWithHiddenControls) {
     EXPECT_EQ(options.background.g, 1.0f);
     EXPECT_TRUE(options.controlsHidden);
     EXPECT_EQ(options.scale, outside::video::ScaleMode::AspectFill);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneLoaderTest, CodeMadeEventSystemIsTheContainersAndOutlivesSceneChanges) {
+    engine::TestWorld world(LoaderOptions());
+    ASSERT_TRUE(world.LoadScene("LoaderA"));
+    KIV::CanvasConstructor::CreateEventSystemIfNotExist();
+    engine::EventSystem* es = engine::EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    SceneLoaderBase::SwitchViaEmpty("LoaderB");
+    ASSERT_TRUE(world.WaitUntil([] { return Active() == "None"; }, 2.0));
+    EXPECT_EQ(engine::EventSystem::current(), es);  // the empty scene gets input too
+    ASSERT_TRUE(world.WaitUntil(Idle, 2.0));
+    EXPECT_EQ(engine::EventSystem::current(), es);
+    EXPECT_EQ(es->gameObject()->scene(), engine::SceneManager::persistentScene());
 }
 
 }  // namespace
