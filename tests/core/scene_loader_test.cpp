@@ -126,6 +126,7 @@ TEST(SceneLoaderTest, MissingOrBrokenTargetsFallBackToTheFirstScene) {
     const std::vector<FallbackCase> cases = {
         {"missing target", nullptr, "NoSuchScene", "LoaderMenu", 1},
         {"bad scene data", nullptr, "LoaderBroken", "LoaderMenu", 1},
+        {"scene file that does not parse", nullptr, "LoaderUnparsable", "LoaderMenu", 1},
         {"other letter case", nullptr, "loadERb", "LoaderB", 0},
         {"first scene missing too", "loader_nofirst", "NoSuchScene", "", 3},
         {"broken target, first missing", "loader_nofirst", "LoaderBroken", "", 3},
