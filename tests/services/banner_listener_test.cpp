@@ -6,6 +6,9 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Graphics.h"
+#include "engine/resources/Resources.h"
+#include "engine/scene/Prefab.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -183,6 +186,31 @@ TEST_F(BannerListenerTest, PlaceholderIsOnePersistentSingleton) {
     EXPECT_EQ(KIV::ADS::BlankBannerUI::Instance(), a);
     EXPECT_EQ(a->gameObject()->scene().name(), engine::SceneManager::persistentScene().name());
     (void)b;
+}
+
+TEST_F(BannerListenerTest, TheTemplatesBuildWorkingObjects) {
+    auto load = [](const char* path) {
+        auto prefab = engine::Resources::Load<engine::Prefab>(path);
+        EXPECT_TRUE(prefab) << path;
+        return prefab ? engine::Instantiate(prefab.get()) : nullptr;
+    };
+    engine::GameObject* placeholder = load("Ads/BlankBannerUI");
+    ASSERT_TRUE(placeholder);
+    EXPECT_EQ(KIV::ADS::BlankBannerUI::Instance(), placeholder->GetComponent<KIV::ADS::BlankBannerUI>());
+
+    engine::GameObject* plate = load("Ads/BannerPlate");
+    ASSERT_TRUE(plate);
+    auto* controller = plate->GetComponent<KIV::ADS::Plashka_Controller>();
+    ASSERT_TRUE(controller && controller->Plashka);
+    world->Step(2);
+    EXPECT_FALSE(controller->Plashka->enabled());
+
+    engine::GameObject* panel = load("Ads/BannerPanel");
+    ASSERT_TRUE(panel);
+    auto* collider = panel->GetComponent<BannerPannelCollider>();
+    EXPECT_EQ(collider->collider2d.get(), panel->GetComponent<engine::BoxCollider2D>());
+    EXPECT_EQ(collider->mainCamera.get(), camera);
+    EXPECT_EQ(world->errorCount(), 0u);
 }
 
 }  // namespace
