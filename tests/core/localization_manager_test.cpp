@@ -17,6 +17,7 @@
 #include "outside/common/Recorder.h"
 #include "outside/common/Settings.h"
 #include "outside/java/JavaValue.h"
+#include "tests/core/LocalizationFixture.h"
 
 using KIV::KIVSettings;
 using KIV::Language;
@@ -26,20 +27,6 @@ using KIV::Localization::LocalizationText;
 using engine::SystemLanguage;
 
 namespace {
-
-constexpr const char* kFixture = KIV_TEST_FIXTURE_DIR "/core/localization";
-
-engine::WorldOptions FixtureOnly() {
-    engine::WorldOptions o;
-    o.assetRoots.push_back(kFixture);
-    return o;
-}
-
-void Offer(std::vector<Language> langs) {
-    auto& offered = KIVSettings::container().available_languages;
-    offered.clear();
-    for (Language l : langs) offered.push_back(static_cast<std::int32_t>(l));
-}
 
 void UseTables(KIV::TextFormat format = KIV::TextFormat::JsonSingleRoot, std::string prefix = "LanguageText/Text") {
     KIVSettings::container().locale_text_format = format;
