@@ -8,11 +8,14 @@
 #include "core/Languages.h"
 #include "core/LocalizationManager.h"
 #include "core/LocalizationStorage.h"
+#include "core/LoadableLangText.h"
 #include "core/LocalizationText.h"
+#include "core/SceneLoaderBase.h"
 #include "core/StartupRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "outside/common/Recorder.h"
 #include "outside/common/Settings.h"
@@ -171,13 +174,20 @@ TEST(InitLocalizationTest, RegisteredAfterTheFirstSceneAndOffWithAssetBundles) {
     EXPECT_TRUE(world.log().Contains("You try to get the AudioClip [hello] early. ", engine::LogType::Error));
 }
 
-TEST(InitLocalizationTest, TheFirstSceneLoadStartsLocalization) {
+TEST(InitLocalizationTest, TheFirstTransitionWaitsForTheTexts) {
     engine::TestWorld world;
     engine::Application::SetSystemLanguage(SystemLanguage::Russian);
     ASSERT_TRUE(world.LoadScene("InitScene"));
     ASSERT_NE(LocalizationManager::storage, nullptr);
     EXPECT_EQ(LocalizationManager::GetLanguage(), Language::Russian);
-    ASSERT_TRUE(world.WaitUntil([] { return LocalizationManager::localization_text != nullptr; }, 2));
+    // In "InitScene" the table waits in the loadable queue for the first transition.
+    auto loader = KIV::SceneManagement::SceneLoaderBase::FindLoadable<KIV::Localization::LoadableLangText>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->loadPrepared);
+    EXPECT_EQ(LocalizationManager::localization_text, nullptr);
+
+    ASSERT_TRUE(world.WaitUntil([] { return engine::SceneManager::GetActiveScene().name() == "MainMenu"; }, 5));
+    EXPECT_TRUE(loader->isDone());
     EXPECT_EQ(LocalizationManager::loaded_text_lang(), Language::Russian);
     EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Играть");
 }

@@ -275,8 +275,8 @@ class LoaderTest : public ::testing::Test {
                 r.lang = l;
             },
             lang);
-        engine::Tasks::Start(loader->GetInstruction());
-        EXPECT_TRUE(WaitRealTime(*world, [&] { return loader->isDone; }, 5));
+        loader->LoadAsync();
+        EXPECT_TRUE(WaitRealTime(*world, [&] { return loader->isDone(); }, 5));
         return r;
     }
     std::string CacheFile() const {
