@@ -165,7 +165,7 @@ const PlayingSound& PlayingSound::FadeVolume(float target, float duration, Actio
 
 const PlayingSound& PlayingSound::OnComplete(Action action) const {
     if (AudioStream* s = Use()) {
-        s->OnComplete.push_back(std::move(action));
+        if (action) s->OnComplete.push_back(std::move(action));
         if (Utils::isEditor() && Loops() < 0) Error(KIVDebug::Audio, AudioStream::wrongOnCompleteSubscribe);
     } else if (action) {
         NextFrameCall::Add(std::move(action));
