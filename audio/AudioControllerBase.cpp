@@ -3,12 +3,13 @@
 #include <charconv>
 #include <memory>
 
-#include "audio/AudioSeams.h"
 #include "audio/AudioStream.h"
 #include "core/AdsInterop.h"
 #include "core/AudioCoreBridge.h"
 #include "core/KIVDebugExtensions.h"
 #include "core/KIVSettings.h"
+#include "core/LocalizationManager.h"
+#include "core/SceneLoaderBase.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/object/Engine.h"
 #include "engine/platform/Random.h"
@@ -28,8 +29,19 @@ FrontState& front() {
     return s;
 }
 
-const Action kObscured(&AudioControllerBase::OnSceneTransitionStart);
-const Handler<void(float)> kProgress(&AudioControllerBase::OnSceneLoadProgressChange);
+using SceneManagement::SceneLoaderBase;
+
+void HearTransitions(bool attach) {
+    const Action obscured(&AudioControllerBase::OnSceneTransitionStart);
+    const Handler<void(float)> progress(&AudioControllerBase::OnSceneLoadProgressChange);
+    if (attach) {
+        SceneLoaderBase::OnScreenObscured += obscured;
+        SceneLoaderBase::OnLoadProgressChange.Subscribe(progress);
+    } else {
+        SceneLoaderBase::OnScreenObscured -= obscured;
+        SceneLoaderBase::OnLoadProgressChange.Unsubscribe(progress);
+    }
+}
 
 // The rest of a pause token as a decimal number; nothing when it does not read as one.
 float PauseSeconds(std::string_view token) {
@@ -74,13 +86,13 @@ void AudioControllerBase::EnsureStarted() {
     for (std::size_t i = 0; i < settings.size(); ++i)
         f.groups.push_back(
             std::make_unique<AudioStreamContainer>(settings[i], GetDefaultNameGroup(static_cast<int>(i))));
-    if (f.releaseOnChangeScene) AudioSeams::SubscribeSceneLoader(true, kObscured, kProgress);
+    if (f.releaseOnChangeScene) HearTransitions(true);
     AudioCoreBridge::SetHandleTimeScaleSetter(&AudioControllerBase::SetHandleTimeScaleForAll);
 }
 
 void AudioControllerBase::Reset() {
     FrontState& f = front();
-    if (f.started && f.releaseOnChangeScene) AudioSeams::SubscribeSceneLoader(false, kObscured, kProgress);
+    if (f.started && f.releaseOnChangeScene) HearTransitions(false);
     for (auto& g : f.groups) g->Detach();
     f.groups.clear();
     f.started = false;
@@ -195,7 +207,7 @@ bool AudioControllerBase::IsSoundPlaying(std::string_view snd_name, bool searchI
 
 std::shared_ptr<engine::AudioClip> AudioControllerBase::GetSound(std::string_view snd_name) {
     EnsureStarted();
-    return AudioSeams::GetSound(snd_name);
+    return LocalizationManager::GetSound(snd_name);
 }
 
 // --- Transitions
@@ -203,16 +215,16 @@ std::shared_ptr<engine::AudioClip> AudioControllerBase::GetSound(std::string_vie
 bool AudioControllerBase::IsValidPlay() {
     EnsureStarted();
     FrontState& f = front();
-    if (!f.valid_play && !AudioSeams::IsLoadingLevel()) f.valid_play = true;
+    if (!f.valid_play && !SceneLoaderBase::IsLoadingLevel()) f.valid_play = true;
     return f.valid_play;
 }
 
 void AudioControllerBase::ReleaseOnChangeScene(bool enabled) {
     EnsureStarted();
     FrontState& f = front();
-    if (f.releaseOnChangeScene) AudioSeams::SubscribeSceneLoader(false, kObscured, kProgress);
+    if (f.releaseOnChangeScene) HearTransitions(false);
     f.releaseOnChangeScene = enabled;
-    if (enabled) AudioSeams::SubscribeSceneLoader(true, kObscured, kProgress);
+    if (enabled) HearTransitions(true);
 }
 
 void AudioControllerBase::OnSceneTransitionStart() {

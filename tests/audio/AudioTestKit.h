@@ -1,16 +1,16 @@
 #pragma once
-// Shared set-up of the audio library tests: clips made in code, found by name through the lookup
-// seam, and a stand-in for the scene loader's transition events.
+// Shared set-up of the audio library tests: clips made in code, found by name through the
+// localization manager.
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "audio/AudioControllerBase.h"
-#include "audio/AudioSeams.h"
 #include "audio/AudioStream.h"
 #include "core/Handler.h"
+#include "core/LocalizationManager.h"
+#include "core/LocalizationStorage.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/testing/TestWorld.h"
 
@@ -21,44 +21,17 @@ inline std::shared_ptr<engine::AudioClip> MakeClip(const std::string& name, floa
     return engine::AudioClip::Create(name, static_cast<int>(seconds * 1000.0f + 0.5f), 1, 1000);
 }
 
-// The clips the lookup seam finds, by exact name.
+// Clips the localization manager finds by name (language-free ones, on a storage that loads nothing).
 struct ClipShelf {
-    std::map<std::string, std::shared_ptr<engine::AudioClip>, std::less<>> clips;
-    ClipShelf() {
-        KIV::Audio::AudioSeams::SetSoundLookup([this](std::string_view name) {
-            auto it = clips.find(name);
-            return it == clips.end() ? nullptr : it->second;
-        });
-    }
-    ~ClipShelf() { KIV::Audio::AudioSeams::SetSoundLookup(nullptr); }
+    struct Storage : KIV::Localization::LocalizationStorage {
+        void InitLanguage() override {}
+        void InitLanguage(KIV::Language) override {}
+    };
+    ClipShelf() { KIV::LocalizationManager::Initialize(std::make_shared<Storage>()); }
     std::shared_ptr<engine::AudioClip> Add(const std::string& name, float seconds) {
-        return clips[name] = MakeClip(name, seconds);
-    }
-};
-
-// Raises the transition events the way the scene loader does.
-struct LoaderStandIn {
-    bool loading = false;
-    KIV::Action obscured;
-    KIV::Handler<void(float)> progress;
-    LoaderStandIn() {
-        KIV::Audio::AudioSeams::SetSceneLoaderSubscribe(
-            [this](bool attach, KIV::Action o, KIV::Handler<void(float)> p) {
-                obscured = attach ? o : KIV::Action();
-                progress = attach ? p : KIV::Handler<void(float)>();
-            });
-        KIV::Audio::AudioSeams::SetIsLoadingLevel([this] { return loading; });
-    }
-    ~LoaderStandIn() {
-        KIV::Audio::AudioSeams::SetSceneLoaderSubscribe(nullptr);
-        KIV::Audio::AudioSeams::SetIsLoadingLevel(nullptr);
-    }
-    void CoverScreen() {
-        loading = true;
-        if (obscured) obscured();
-    }
-    void Progress(float p) {
-        if (progress) progress(p);
+        auto clip = MakeClip(name, seconds);
+        KIV::LocalizationManager::AddSound(clip, false);
+        return clip;
     }
 };
 

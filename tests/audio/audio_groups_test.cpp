@@ -10,6 +10,7 @@
 #include "audio/AudioStreamContainer.h"
 #include "core/AdsInterop.h"
 #include "core/AudioCoreBridge.h"
+#include "core/SceneLoaderBase.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/object/GameObject.h"
@@ -147,64 +148,99 @@ TEST(AudioGroupTest, TheCoreBridgeReachesEveryGroupOnceTheFrontHasStarted) {
 
 // --- The transition rule
 
+engine::WorldOptions LoaderWorld() {
+    engine::WorldOptions o = World();
+    o.assetRoots = {std::string(KIV_TEST_FIXTURE_DIR) + "/core/loader", KIV_TEST_ASSET_DIR};
+    return o;
+}
+
+bool Idle() { return !KIV::SceneManagement::SceneLoaderBase::IsLoadingLevel(); }
+std::string Active() { return KIV::SceneManagement::SceneLoaderBase::GetCurrentSceneName(); }
+
 TEST(AudioTransitionTest, CoveredScreenStopsAllButMusicAndRefusesSoundsUntilHalfLoaded) {
-    engine::TestWorld world(World());
-    ClipShelf shelf;
-    LoaderStandIn loader;
-    auto fx = shelf.Add("splash", 5.0f), voice = shelf.Add("hello", 5.0f), music = shelf.Add("tune", 5.0f);
+    using KIV::SceneManagement::SceneLoaderBase;
+    engine::TestWorld world(LoaderWorld());
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    ASSERT_TRUE(world.WaitUntil([] { return Active() == "LoaderMenu" && Idle(); }, 3.0))
+        << Active() << " " << world.errorCount() << " " << (world.errorCount() ? world.errors().front() : "");
+    auto fx = MakeClip("splash", 30.0f), voice = MakeClip("hello", 30.0f), music = MakeClip("tune", 30.0f);
     PlayingSound hFx = PlayIn(0, fx), hVoice = PlayIn(1, voice), hMusic = PlayIn(2, music);
     world.Step();
     ASSERT_TRUE(hFx.IsPlaying() && hVoice.IsPlaying() && hMusic.IsPlaying());
 
-    loader.CoverScreen();
-    EXPECT_FALSE(hFx.IsPlaying());
-    EXPECT_FALSE(hVoice.IsPlaying());
-    EXPECT_TRUE(hMusic.IsPlaying());
-    EXPECT_FALSE(AudioControllerBase::IsValidPlay());
-
+    struct AtCover {
+        bool heard = false, fx = true, voice = true, music = false, refused = false, waits = false;
+    } cover;
     int stops = 0;
-    struct Step {
-        float progress;
-        bool allowed;
-    };
-    for (Step s : {Step{0.0f, false}, Step{0.3f, false}, Step{0.5f, false}, Step{0.51f, true}}) {
-        loader.Progress(s.progress);
+    SceneLoaderBase::OnScreenObscured += KIV::Action([&] {
+        cover.heard = true;
+        cover.fx = hFx.IsPlaying();
+        cover.voice = hVoice.IsPlaying();
+        cover.music = hMusic.IsPlaying();
         PlayingSound h = AudioControllerBase::Play(std::vector{fx}).OnStop(KIV::Action([&] { ++stops; })).Start();
-        EXPECT_EQ(h.IsPlaying(), s.allowed) << "progress " << s.progress;
-        if (!s.allowed) {
-            EXPECT_TRUE(h == PlayingSound::Empty);
-            EXPECT_TRUE(h.MoveNext());  // a task waiting on it keeps waiting while play is blocked
-        }
+        cover.refused = h == PlayingSound::Empty && !h.IsPlaying();
+        cover.waits = h.MoveNext();  // a task waiting on it keeps waiting while play is blocked
+    });
+    struct Report {
+        float progress;
+        bool started;
+    };
+    std::vector<Report> reports;
+    SceneLoaderBase::OnLoadProgressChange.Subscribe(KIV::Handler<void(float)>([&](float p) {
+        PlayingSound h = AudioControllerBase::Play(std::vector{fx}).Start();
+        reports.push_back({p, h.IsPlaying()});
         h.Stop();
-    }
-    EXPECT_EQ(stops, 1);  // the allowed sound, stopped at once
-    world.StepSeconds(0.9);
-    EXPECT_EQ(stops, 1);
-    world.StepSeconds(0.2);
-    EXPECT_EQ(stops, 4);  // each refused start's stop action, 1 s later
+    }));
 
-    // A new cover; the transition ends without a progress report past one half.
-    loader.CoverScreen();
-    EXPECT_FALSE(AudioControllerBase::IsValidPlay());
-    loader.loading = false;
+    ASSERT_NE(SceneLoaderBase::SwitchToScene("LoaderA"), nullptr);
+    ASSERT_TRUE(world.WaitUntil([] { return Active() == "LoaderA" && Idle(); }, 5.0));
+    EXPECT_TRUE(cover.heard);
+    EXPECT_FALSE(cover.fx);
+    EXPECT_FALSE(cover.voice);
+    EXPECT_TRUE(cover.music);
+    EXPECT_TRUE(cover.refused);
+    EXPECT_TRUE(cover.waits);
+    ASSERT_FALSE(reports.empty());
+    bool sawLow = false, sawHigh = false;
+    for (const Report& r : reports) {
+        EXPECT_EQ(r.started, r.progress > 0.5f) << "progress " << r.progress;
+        (r.progress > 0.5f ? sawHigh : sawLow) = true;
+    }
+    EXPECT_TRUE(sawLow && sawHigh);
+    EXPECT_TRUE(hMusic.IsPlaying());
     EXPECT_TRUE(AudioControllerBase::IsValidPlay());
     EXPECT_FALSE(PlayingSound::Empty.MoveNext());
+    world.StepSeconds(1.2);
+    EXPECT_EQ(stops, 0) << "the refused start's stop action is bound to the scene it was asked in";
+}
+
+TEST(AudioTransitionTest, PlayIsAllowedAgainOnceNoTransitionRuns) {
+    using KIV::SceneManagement::SceneLoaderBase;
+    engine::TestWorld world(World());
+    auto fx = MakeClip("splash", 5.0f);
+    PlayingSound h = PlayIn(0, fx);
+    int stops = 0;
+    SceneLoaderBase::ScreenObscured();
+    EXPECT_FALSE(h.IsPlaying());
+    SceneLoaderBase::ChangeLoadProgress(0.25f);
+    // No transition is loading, so the block lifts at the next ask.
+    EXPECT_TRUE(AudioControllerBase::IsValidPlay());
+    EXPECT_TRUE(AudioControllerBase::Play(std::vector{fx}).OnStop(KIV::Action([&] { ++stops; })).Start().IsPlaying());
 }
 
 TEST(AudioTransitionTest, ReleaseOnChangeSceneOffKeepsEveryGroupPlaying) {
+    using KIV::SceneManagement::SceneLoaderBase;
     engine::TestWorld world(World());
-    ClipShelf shelf;
-    LoaderStandIn loader;
-    auto fx = shelf.Add("splash", 5.0f);
+    auto fx = MakeClip("splash", 5.0f);
     AudioControllerBase::ReleaseOnChangeScene(false);
     PlayingSound h = PlayIn(0, fx);
-    loader.CoverScreen();
-    loader.Progress(0.1f);
+    SceneLoaderBase::ScreenObscured();
     EXPECT_TRUE(h.IsPlaying());
-    EXPECT_TRUE(AudioControllerBase::IsValidPlay());
     AudioControllerBase::ReleaseOnChangeScene(true);
-    loader.CoverScreen();
+    AudioControllerBase::ReleaseOnChangeScene(true);  // attached once, not twice
+    SceneLoaderBase::ScreenObscured();
     EXPECT_FALSE(h.IsPlaying());
+    EXPECT_EQ(SceneLoaderBase::OnLoadProgressChange.Count(), 1u);
 }
 
 // --- Timed group fades
