@@ -13,6 +13,8 @@
 #include "audio/AudioStreamContainer.h"
 #include "core/KIVDebugExtensions.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/object/GameObject.h"
+#include "engine/object/Object.h"
 #include "engine/time/Time.h"
 
 using KIV::Action;
@@ -324,6 +326,48 @@ TEST(LengthTest, TimeLeftAndLengthFollowTheSizeOfThePitch) {
         EXPECT_FLOAT_EQ(request.CalculateFullLength(), 0.1f + 2 * dt + 0.75f + 2 * r.length) << r.pitch;
     }
     EXPECT_FLOAT_EQ(AudioHandler().CalculateFullLength(), 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ListenerPauseTest, OnlySoundsThatIgnoreTheListenerPauseGoOn) {
+    engine::TestWorld world(World());
+    auto clip = MakeClip("chime", 0.5f);
+    int heldDone = 0, freeDone = 0;
+    PlayingSound held = AudioControllerBase::Play(std::vector{clip}).OnComplete(Action([&] { ++heldDone; })).Start();
+    PlayingSound free = AudioControllerBase::Play(std::vector{clip})
+                            .IgnorePause(true)
+                            .OnComplete(Action([&] { ++freeDone; }))
+                            .Start();
+    AudioControllerBase::Pause(true);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(freeDone, 1);
+    EXPECT_EQ(heldDone, 0);
+    EXPECT_TRUE(held.IsPlaying());
+    AudioControllerBase::Pause(false);
+    world.StepSeconds(1.0);
+    EXPECT_EQ(heldDone, 1);
+}
+
+TEST(PlayModeTest, AnEndlessSequenceWhoseSourceIsDestroyedStops) {
+    engine::TestWorld world(World());
+    auto a = MakeClip("a", 0.25f);
+    auto* owner = engine::GameObject::Create("Radio");
+    auto* src = owner->AddComponent<engine::AudioSource>();
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    PlayingSound h = AudioControllerBase::Play(std::vector{a, a}).Loop(true).Start(src);
+#pragma GCC diagnostic pop
+    int stopped = 0;
+    h.OnStop(Action([&] { ++stopped; }));
+    world.Step();
+    engine::Destroy(owner);
+    world.StepSeconds(0.5);
+    EXPECT_FALSE(h.IsPlaying());
+    EXPECT_EQ(stopped, 1);
+    EXPECT_TRUE(AudioControllerBase::GetGroup(0)->elements.empty());
 }
 
 }  // namespace
