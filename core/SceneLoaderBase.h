@@ -58,6 +58,8 @@ class SceneLoaderBase {
     static bool IsSceneLoaded(std::string_view scene);
     static std::string GetTargetSceneName();
     static std::string GetSuspendedSceneName() { return suspended_scene; }
+    // Forgets the put-aside target (an offer that could not be shown after all).
+    static void ClearSuspendedScene() { suspended_scene.clear(); }
     static std::string GetPreviousSceneName() { return previous_scene; }
     static std::string first_scene();
     static float transition_duration();
@@ -111,7 +113,8 @@ class SceneLoaderBase {
         for (std::size_t i = offers_list->size(); i-- > 0;)
             if (dynamic_cast<T*>((*offers_list)[i].get())) RemoveOfferAt(i);
     }
-    static OfferReply CheckAllOffers(const std::string& current_scene, const std::string& target_scene);
+    // By value: a redirecting offer changes the running transition's target while it is asked.
+    static OfferReply CheckAllOffers(std::string current_scene, std::string target_scene);
     static bool TrySetPreviousSceneName(const std::string& scene);
     // The registry in priority order, lowest first (empty before its first use).
     static std::vector<std::shared_ptr<ISceneOffer>> offers();

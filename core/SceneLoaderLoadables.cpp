@@ -86,11 +86,13 @@ engine::Routine SceneLoaderBase::HandleLoadable(std::shared_ptr<ILoadable> loada
     if (body.valid()) {
         // Its own task, so the run can read the progress every frame while the work goes on.
         engine::TaskHandle task = CoroutineHandler::Start(Guarded(std::move(body), failed));
-        while (task.running()) {
+        // Done also covers a loadable disposed meanwhile: its abandoned work is stopped.
+        while (task.running() && !loadable->isDone()) {
             run->UpdateLoadPercent(loadable->progress());
             co_await engine::NextFrame{};
             if (task.running()) run->HandleMessage(loadable->GetProgressBytesString());
         }
+        if (task.running()) CoroutineHandler::Stop(task);
         run->UpdateLoadPercent(loadable->progress());
     }
     // A loadable that broke without saying it is done would be taken again and again.

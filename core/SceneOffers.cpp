@@ -37,10 +37,6 @@ bool InitializeSceneOffer::RegisterEntry(std::string fullName, Factory factory) 
 
 const std::vector<InitializeSceneOffer::Entry>& InitializeSceneOffer::Entries() { return Table(); }
 
-void InitializeSceneOffer::Truncate(std::size_t count) {
-    if (Table().size() > count) Table().resize(count);
-}
-
 // --- The registry
 
 void SceneLoaderBase::InsertSorted(std::shared_ptr<ISceneOffer> offer) {
@@ -105,7 +101,7 @@ bool SceneLoaderBase::TrySetPreviousSceneName(const std::string& scene) {
     return true;
 }
 
-OfferReply SceneLoaderBase::CheckAllOffers(const std::string& current_scene, const std::string& target_scene) {
+OfferReply SceneLoaderBase::CheckAllOffers(std::string current_scene, std::string target_scene) {
     InitializeIfNeeded();
     if (offers_list->empty()) {
         Log(KIVDebug::SceneLoader, "Check Scene Offers skipped, offers not found");
