@@ -1,6 +1,5 @@
 #include "core/LoadableLangText.h"
 
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -80,14 +79,10 @@ void WriteWholeFile(const std::string& path, const std::string& text) {
     }
 }
 
-bool IsUnreserved(unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~';
-}
-
 }  // namespace
 
 LoadableLangText::LoadableLangText(const PathInfo& path, TextFormat format, Completion onDone, Language targetLang)
-    : identifier(path.PathResource(targetLang, true)) {
+    : LoadableObject(path.PathResource(targetLang, true)) {
     if (!Supported(format)) {
         Error(KIVDebug::Localization, "LoadableLangText are not supported text format " + FormatName(format));
         return;
@@ -110,21 +105,19 @@ void LoadableLangText::Complete(bool successfully) {
     if (onDone) onDone(successfully ? result : nullptr, successfully, targetLang);
 }
 
-engine::Routine LoadableLangText::GetInstruction() { return Run(weak_from_this().lock()); }
+engine::Routine LoadableLangText::GetInstruction() {
+    return Run(std::static_pointer_cast<LoadableLangText>(shared_from_this()));
+}
 
 engine::Routine LoadableLangText::Run(std::shared_ptr<LoadableLangText> self) {
     LoadableLangText& me = *self;
-    if (!IsValidURL(me.identifier)) {
+    if (!me.IsValidURL()) {
         if (!me.LoadFromResources()) me.Complete(false);
-        me.isDone = true;
         co_return;
     }
     std::optional<std::string> cachePath;
-    if (me.LoadFromCache(cachePath)) {
-        me.isDone = true;
-        co_return;
-    }
-    auto request = outside::net::Http::Get(me.identifier + LocalizationManager::FileExtension(me.format));
+    if (me.LoadFromCache(cachePath)) co_return;
+    auto request = outside::net::Http::Get(me.identifier_ + LocalizationManager::FileExtension(me.format));
     while (!request->isDone()) co_await engine::NextFrame();
     bool successfully = false;
     std::string text;
@@ -142,15 +135,14 @@ engine::Routine LoadableLangText::Run(std::shared_ptr<LoadableLangText> self) {
         }
     }
     request.reset();
-    me.isDone = true;
 }
 
 bool LoadableLangText::LoadFromResources() {
     std::shared_ptr<engine::TextAsset> asset;
     try {
-        asset = engine::Resources::TryLoad<engine::TextAsset>(identifier);
+        asset = engine::Resources::TryLoad<engine::TextAsset>(identifier_);
     } catch (const std::exception& e) {
-        Utils::LogException(e, "LoadableLangText: could not read resources " + identifier + "\n");
+        Utils::LogException(e, "LoadableLangText: could not read resources " + identifier_ + "\n");
         return false;
     }
     if (!asset || !Parse(asset->text())) return false;
@@ -159,7 +151,7 @@ bool LoadableLangText::LoadFromResources() {
 }
 
 bool LoadableLangText::LoadFromCache(std::optional<std::string>& cachePath) {
-    cachePath = GetCachePath(identifier);
+    cachePath = GetCachePath(identifier_);
     std::error_code ec;
     if (!cachePath || !fs::exists(*cachePath, ec)) return false;
     std::string text;
@@ -192,33 +184,6 @@ std::optional<std::string> LoadableLangText::GetCachePath(std::string_view ident
     std::string_view name = identifier;
     if (auto slash = name.rfind('/'); slash != std::string_view::npos) name = name.substr(slash + 1);
     return folder + std::string(name) + engine::Application::version() + ".t";
-}
-
-bool LoadableLangText::IsValidURL(std::string_view address) {
-    constexpr std::string_view scheme = "https://";
-    if (address.size() <= scheme.size()) return false;
-    for (std::size_t i = 0; i < scheme.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(address[i])) != scheme[i]) return false;
-    std::string_view rest = address.substr(scheme.size());
-    std::size_t hostEnd = rest.find_first_of("/?#");
-    std::string_view host = rest.substr(0, hostEnd);
-    if (host.empty()) return false;
-    for (std::size_t i = 0; i < rest.size(); ++i) {
-        auto c = static_cast<unsigned char>(rest[i]);
-        if (c == '%') {
-            if (i + 2 >= rest.size() || !std::isxdigit(static_cast<unsigned char>(rest[i + 1])) ||
-                !std::isxdigit(static_cast<unsigned char>(rest[i + 2])))
-                return false;
-            i += 2;
-            continue;
-        }
-        if (c >= 0x80) continue;  // letters of other alphabets are written as they stand
-        if (IsUnreserved(c) || std::string_view("!$&'()*+,;=:@/?#[]").find(static_cast<char>(c)) !=
-                                   std::string_view::npos)
-            continue;
-        return false;
-    }
-    return true;
 }
 
 }  // namespace KIV::Localization

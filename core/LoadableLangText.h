@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "core/Languages.h"
+#include "core/Loadable.h"
 #include "core/PathInfo.h"
 #include "core/SettingsTypes.h"
 #include "engine/tasks/Routine.h"
@@ -17,7 +18,9 @@ namespace KIV::Localization {
 
 class LocalizationText;
 
-class LoadableLangText : public std::enable_shared_from_this<LoadableLangText> {
+// A loadable: the manager queues it, so a scene transition waits for the table. Make it with
+// std::make_shared.
+class LoadableLangText : public LoadableObject {
   public:
     using Completion = std::function<void(std::shared_ptr<LocalizationText>, bool, Language)>;
 
@@ -25,25 +28,22 @@ class LoadableLangText : public std::enable_shared_from_this<LoadableLangText> {
 
     LoadableLangText(const PathInfo& path, TextFormat format, Completion onDone, Language targetLang);
 
-    std::string identifier;
-    bool isDone = false;
     TextFormat format = TextFormat::none;
     Language targetLang = Language::None;
     Completion onDone;
     std::shared_ptr<LocalizationText> result;
 
     // No real progress: the fractional part of the running game time.
-    float progress() const;
-    // The load; marks the loader done when it ends.
-    engine::Routine GetInstruction();
+    float progress() const override;
 
     bool LoadFromResources();
     bool LoadFromCache(std::optional<std::string>& cachePath);
     // "<temporary cache>/CachedText/<last segment><version>.t"; none when the folder cannot be made.
     static std::optional<std::string> GetCachePath(std::string_view identifier);
 
-    // An absolute, well-formed https address.
-    static bool IsValidURL(std::string_view address);
+  protected:
+    // The load, run by the loadable machinery, which marks the loader done when it ends.
+    engine::Routine GetInstruction() override;
 
   private:
     bool Parse(std::string_view text);

@@ -1,6 +1,5 @@
 #include "core/LocalizationManager.h"
 
-#include "core/CoroutineHandler.h"
 #include "core/KIVDebugExtensions.h"
 #include "core/KIVSettings.h"
 #include "core/LoadableLangText.h"
@@ -14,17 +13,6 @@ namespace KIV {
 using Localization::LoadableLangText;
 using Localization::LocalizationStorage;
 using Localization::LocalizationText;
-
-namespace {
-
-// Hands a text loader to the loading machinery.
-// TODO(loadables): queue it on the scene loader's loadable queue with LoadOnZeroScene, so the first
-// transition out of "InitScene" waits for it; until that queue exists it starts at once.
-void QueueTextLoader(const std::shared_ptr<LoadableLangText>& loader) {
-    CoroutineHandler::Start(loader->GetInstruction());
-}
-
-}  // namespace
 
 void LocalizationManager::Initialize(std::shared_ptr<LocalizationStorage> store, Language target) {
     storage = std::move(store);
@@ -69,7 +57,8 @@ void LocalizationManager::InitLanguageText(Language lang) {
     if (localization_text && localization_text->loaded_lang == lang) return;
     auto loader = std::make_shared<LoadableLangText>(PathInfo(settings.localized_text_path),
                                                      settings.locale_text_format, &ResultLoadTextHandler, lang);
-    QueueTextLoader(loader);
+    // In "InitScene" the first transition loads it; elsewhere it starts now and the next transition waits.
+    loader->LoadOnZeroScene();
 }
 
 void LocalizationManager::ResultLoadTextHandler(std::shared_ptr<LocalizationText> result, bool successfully,

@@ -18,9 +18,6 @@ bool StartsWith(std::string_view s, std::string_view p) { return s.substr(0, p.s
 
 }  // namespace
 
-PathInfo::PathInfo(std::string postfix, bool unique)
-    : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix)) {}
-
 std::optional<std::string> PathInfo::GetRoot(Language lang, bool allow_local_lang) const {
     if (allow_local_lang && Languages::IsLocalStorage(lang)) return std::nullopt;
     if (prefix == main_project_folder) return KIVSettings::settings().global_bundle_storage_path;

@@ -3,6 +3,7 @@
 // empty, or "main" for the settings' shared storage), the language part and a
 // postfix.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,8 +32,11 @@ class PathInfo {
 
     PathInfo() = default;
     PathInfo(std::string prefix, std::string postfix) : prefix(std::move(prefix)), postfix(std::move(postfix)) {}
-    // Prefix empty when unique, else "main".
-    PathInfo(std::string postfix, bool unique);
+    PathInfo(const char* prefix, const char* postfix) : PathInfo(std::string(prefix), std::string(postfix)) {}
+    // Prefix empty when unique, else "main". Only a real bool picks this form, never a text.
+    template <class B>
+    requires std::same_as<B, bool> PathInfo(std::string postfix, B unique)
+        : prefix(unique ? "" : main_project_folder), postfix(std::move(postfix)) {}
     explicit PathInfo(const PathInfoData& stored) : prefix(stored.prefix), postfix(stored.postfix) {}
 
     bool IsUnique() const { return prefix != main_project_folder; }

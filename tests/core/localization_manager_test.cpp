@@ -8,15 +8,19 @@
 #include "core/Languages.h"
 #include "core/LocalizationManager.h"
 #include "core/LocalizationStorage.h"
+#include "core/LoadableLangText.h"
 #include "core/LocalizationText.h"
+#include "core/SceneLoaderBase.h"
 #include "core/StartupRegistry.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "outside/common/Recorder.h"
 #include "outside/common/Settings.h"
 #include "outside/java/JavaValue.h"
+#include "tests/core/LocalizationFixture.h"
 
 using KIV::KIVSettings;
 using KIV::Language;
@@ -26,20 +30,6 @@ using KIV::Localization::LocalizationText;
 using engine::SystemLanguage;
 
 namespace {
-
-constexpr const char* kFixture = KIV_TEST_FIXTURE_DIR "/core/localization";
-
-engine::WorldOptions FixtureOnly() {
-    engine::WorldOptions o;
-    o.assetRoots.push_back(kFixture);
-    return o;
-}
-
-void Offer(std::vector<Language> langs) {
-    auto& offered = KIVSettings::container().available_languages;
-    offered.clear();
-    for (Language l : langs) offered.push_back(static_cast<std::int32_t>(l));
-}
 
 void UseTables(KIV::TextFormat format = KIV::TextFormat::JsonSingleRoot, std::string prefix = "LanguageText/Text") {
     KIVSettings::container().locale_text_format = format;
@@ -156,6 +146,16 @@ TEST(LanguagesTest, AMissingLocaleClassIsAnErrorForTheCallerNotACrash) {
     EXPECT_THROW(Languages::GetOSLanguage(), outside::java::JavaException);
 }
 
+TEST(LanguagesTest, ABridgeFailureAtStartUpIsLoggedByTheStartUpTable) {
+    engine::TestWorld world;
+    outside::Settings::Patch("java", {{"missing_classes", {"java.util.Locale"}}});
+    engine::Application::SetSystemLanguage(SystemLanguage::Unknown);
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    EXPECT_EQ(world.log().CountContaining("ClassNotFoundException", engine::LogType::Exception), 1u);
+    EXPECT_FALSE(LocalizationManager::storage->IsLanguageReady());
+    world.Step(3);  // the game goes on
+}
+
 TEST(LanguagesTest, TheLocaleObjectsAreReleased) {
     engine::TestWorld world(FixtureOnly());
     outside::Settings::Patch("java", {{"locale", "fr_FR"}});
@@ -184,13 +184,20 @@ TEST(InitLocalizationTest, RegisteredAfterTheFirstSceneAndOffWithAssetBundles) {
     EXPECT_TRUE(world.log().Contains("You try to get the AudioClip [hello] early. ", engine::LogType::Error));
 }
 
-TEST(InitLocalizationTest, TheFirstSceneLoadStartsLocalization) {
+TEST(InitLocalizationTest, TheFirstTransitionWaitsForTheTexts) {
     engine::TestWorld world;
     engine::Application::SetSystemLanguage(SystemLanguage::Russian);
     ASSERT_TRUE(world.LoadScene("InitScene"));
     ASSERT_NE(LocalizationManager::storage, nullptr);
     EXPECT_EQ(LocalizationManager::GetLanguage(), Language::Russian);
-    ASSERT_TRUE(world.WaitUntil([] { return LocalizationManager::localization_text != nullptr; }, 2));
+    // In "InitScene" the table waits in the loadable queue for the first transition.
+    auto loader = KIV::SceneManagement::SceneLoaderBase::FindLoadable<KIV::Localization::LoadableLangText>();
+    ASSERT_NE(loader, nullptr);
+    EXPECT_FALSE(loader->loadPrepared);
+    EXPECT_EQ(LocalizationManager::localization_text, nullptr);
+
+    ASSERT_TRUE(world.WaitUntil([] { return engine::SceneManager::GetActiveScene().name() == "MainMenu"; }, 5));
+    EXPECT_TRUE(loader->isDone());
     EXPECT_EQ(LocalizationManager::loaded_text_lang(), Language::Russian);
     EXPECT_EQ(LocalizationManager::GetString("play_btn"), "Играть");
 }
