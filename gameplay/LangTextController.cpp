@@ -1,5 +1,7 @@
 #include "gameplay/LangTextController.h"
 
+#include "core/LocalizationManager.h"
+
 namespace KIV {
 
 namespace {
@@ -13,7 +15,7 @@ void LangTextController::SetTextSource(TextSource s) { source() = std::move(s); 
 
 std::string LangTextController::GetText(TextType type) {
     const std::string key = Enum::Name(type);
-    if (!source()) return std::string(kMissingText);
+    if (!source()) return LocalizationManager::GetString(key);
     return source()(key, kMissingText);
 }
 

@@ -14,9 +14,9 @@ class LangTextController {
     // The text whose key is the value's name; "####" when there is none.
     static std::string GetText(TextType type);
 
-    // Seam to the localization manager, which the localization work wires in:
-    // text by key, or the given default when the key is missing. Until then
-    // every key reads as missing.
+    // Texts come from the localization manager; a test may put its own source
+    // in front (text by key, or the given default when the key is missing) and
+    // clear it again with an empty one.
     using TextSource = std::function<std::string(std::string_view key, std::string_view defaultValue)>;
     static void SetTextSource(TextSource source);
 

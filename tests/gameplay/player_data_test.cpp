@@ -199,7 +199,7 @@ TEST(PlayerData, VideoTexts) {
     EXPECT_EQ(open->GetNameAsString(14), "Strawberry...") << "a cut ending in a blank drops it";
     EXPECT_EQ(open->description(), "####");
     LangTextController::SetTextSource({});
-    EXPECT_EQ(LangTextController::GetText(TextType::WumpoChannelName), "####") << "nothing wired: every key missing";
+    EXPECT_EQ(LangTextController::GetText(TextType::WumpoChannelName), "####") << "no texts loaded: every key missing";
     try {
         VideoInfo::GetVideoNameByType(static_cast<VideoType>(8));
         ADD_FAILURE() << "no error";
