@@ -13,6 +13,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/Prefab.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 
 namespace KIV {
@@ -20,6 +21,7 @@ namespace KIV {
 namespace {
 engine::Ref<engine::GameObject> containerObject;
 engine::Ref<engine::RectTransform> canvasTransform;
+engine::Ref<engine::EventSystem> eventSystemComponent;
 }  // namespace
 
 engine::GameObject* ServiceContainer::existingGameObject() { return containerObject.get(); }
@@ -34,9 +36,20 @@ engine::GameObject* ServiceContainer::gameObject() {
     return go;
 }
 
+engine::EventSystem* ServiceContainer::eventSystem() {
+    if (engine::EventSystem* es = eventSystemComponent.get()) return es;
+    engine::GameObject* go = engine::GameObject::Create("EventSystem");
+    go->transform()->SetParent(gameObject()->transform(), false);
+    engine::EventSystem* es = go->AddComponent<engine::EventSystem>();
+    go->AddComponent<engine::StandaloneInputModule>();
+    eventSystemComponent = es;
+    return es;
+}
+
 engine::RectTransform* ServiceContainer::canvas() {
     if (engine::RectTransform* rt = canvasTransform.get()) return rt;
     engine::GameObject* container = gameObject();
+    eventSystem();
     engine::RectTransform* rt = CanvasConstructor::CreateCanvas(
         kCanvasName, engine::RenderMode::ScreenSpaceOverlay, kCanvasSortingOrder);
     rt->SetParent(container->transform(), false);

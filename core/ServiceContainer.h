@@ -9,6 +9,7 @@
 namespace engine {
 class Prefab;
 class RectTransform;
+class EventSystem;
 }  // namespace engine
 
 namespace KIV {
@@ -24,6 +25,9 @@ class ServiceContainer {
 
     static engine::GameObject* gameObject();
     static engine::RectTransform* canvas();
+    // The persistent event system "EventSystem" under the container, made with the canvas: service
+    // panels and code-built screens get input in every scene, also between scenes.
+    static engine::EventSystem* eventSystem();
     // The objects if they exist, without creating them.
     static engine::GameObject* existingGameObject();
     static engine::RectTransform* existingCanvas();

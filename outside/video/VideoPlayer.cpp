@@ -23,6 +23,7 @@ struct State {
     bool stopRequested = false;
     std::function<void()> done;
     std::shared_ptr<engine::Texture2D> still;
+    PlayOptions options;
 };
 
 State& st() {
@@ -47,6 +48,16 @@ void Finish(bool skipped) {
     }
 }
 
+// Where the still image goes on the screen for the clip's scale mode.
+engine::Rect PictureRect(const State& s, const engine::Rect& screen) {
+    const float w = static_cast<float>(s.still->width()), h = static_cast<float>(s.still->height());
+    if (s.options.scale == ScaleMode::StretchToFill || w <= 0 || h <= 0) return screen;
+    const float sx = screen.width / w, sy = screen.height / h;
+    const float k = s.options.scale == ScaleMode::AspectFill ? std::max(sx, sy) : std::min(sx, sy);
+    const float pw = w * k, ph = h * k;
+    return engine::Rect(screen.x + (screen.width - pw) / 2, screen.y + (screen.height - ph) / 2, pw, ph);
+}
+
 const bool g_hooks = [] {
     RegisterReset([] { VideoPlayer::Reset(); });
     Frame::AddTicker([](double dt) {
@@ -60,9 +71,8 @@ const bool g_hooks = [] {
             State& s = st();
             if (!s.playing) return;
             engine::Rect screen(0, 0, static_cast<float>(ctx.width()), static_cast<float>(ctx.height()));
-            ctx.DrawRect(screen, engine::Color(0, 0, 0, 1), engine::BlendMode::Opaque);
-            if (s.still)
-                ctx.DrawTexture(s.still.get(), engine::Rect(0, 0, 1, 1), screen, engine::Color(1, 1, 1, 1));
+            ctx.DrawRect(screen, s.options.background, engine::BlendMode::Opaque);
+            if (s.still) ctx.DrawTexture(s.still.get(), engine::Rect(0, 0, 1, 1), PictureRect(s, screen), engine::Color(1, 1, 1, 1));
         });
     });
     return true;
@@ -82,7 +92,16 @@ double VideoPlayer::DurationOf(const std::string& path) {
 }
 
 void VideoPlayer::Play(const std::string& path, std::function<void()> onComplete) {
-    Recorder::Record("video", "Play", {{"clip", path}});
+    Play(path, std::move(onComplete), PlayOptions{});
+}
+
+void VideoPlayer::Play(const std::string& path, std::function<void()> onComplete, const PlayOptions& options) {
+    const engine::Color& bg = options.background;
+    Recorder::Record("video", "Play",
+                     {{"clip", path},
+                      {"background", {bg.r, bg.g, bg.b, bg.a}},
+                      {"controls_hidden", options.controlsHidden},
+                      {"scale", static_cast<int>(options.scale)}});
     Finish(true);
     State& s = st();
     s.playing = true;
@@ -91,6 +110,7 @@ void VideoPlayer::Play(const std::string& path, std::function<void()> onComplete
     s.stopRequested = false;
     s.duration = DurationOf(path);
     s.done = std::move(onComplete);
+    s.options = options;
     nlohmann::json sec = Settings::Section("video");
     std::string still = GetString(sec, "video", "still_image", "");
     if (!still.empty()) s.still = engine::Resources::Load<engine::Texture2D>(still);
@@ -100,6 +120,8 @@ void VideoPlayer::Stop() {
     Recorder::Record("video", "Stop");
     if (st().playing) st().stopRequested = true;
 }
+
+PlayOptions VideoPlayer::currentOptions() { return st().playing ? st().options : PlayOptions{}; }
 
 bool VideoPlayer::isPlaying() { return st().playing; }
 std::string VideoPlayer::currentClip() { return st().playing ? st().clip : std::string(); }
