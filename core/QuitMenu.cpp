@@ -1,7 +1,7 @@
 #include "core/QuitMenu.h"
 
 #include "core/KeyListener.h"
-#include "core/PanelTexts.h"
+#include "core/LocalizationManager.h"
 #include "core/WarningPanel.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/FieldVisitor.h"
@@ -26,7 +26,7 @@ void QuitMenu::ShowQuitDialogue() {
         panel_->HideMessage();
         return;
     }
-    panel_ = WarningPanel::Show(PanelTexts::GetString(localizationKey, defaultMessage), false, true)
+    panel_ = WarningPanel::Show(LocalizationManager::GetString(localizationKey, defaultMessage), false, true)
                  ->OnAccept(Action(this, [] { engine::Application::Quit(); }), false)
                  ->OnCancel(nullptr, true)
                  ->OnFadeClick(nullptr, true);

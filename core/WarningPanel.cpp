@@ -9,8 +9,9 @@
 #include "core/DelayedCallHandler.h"
 #include "core/DoSmoothInstruction.h"
 #include "core/EndlessRotation.h"
+#include "core/Languages.h"
+#include "core/LocalizationManager.h"
 #include "core/OrderedViewsManager.h"
-#include "core/PanelTexts.h"
 #include "core/PointerClickHandler.h"
 #include "core/ServiceContainer.h"
 #include "engine/anim/Animator.h"
@@ -118,7 +119,7 @@ std::string WarningPanel::PleaseWaitText(int language) {
 
 WarningPanel* WarningPanel::ShowPleaseWait(bool layer_above_fade, bool externalLink) {
     return Show(layer_above_fade, externalLink)
-        ->SetMessage(PleaseWaitText(PanelTexts::CurrentLanguage()))
+        ->SetMessage(PleaseWaitText(static_cast<int>(LocalizationManager::GetLanguage())))
         ->SetEndlessProgress(true)
         ->OnFadeClick(nullptr, true);
 }
@@ -130,14 +131,14 @@ WarningPanel* WarningPanel::ShowNoConnection(bool layer_above_fade, bool isOrder
 
 WarningPanel* WarningPanel::ShowWarningTryLater(bool layer_above_fade, bool isOrderedView) {
     if (WarningPanel* shown = current()) return shown;
-    const bool russian = PanelTexts::CurrentLanguage() == PanelTexts::kRussian;
+    const bool russian = LocalizationManager::GetLanguage() == Language::Russian;
     return Show(russian ? "Ой, что-то сломалось. Пожалуйста, повторите попытку позже."
                         : "Oh, something broken. Please try again later.",
                 layer_above_fade, isOrderedView);
 }
 
 WarningPanel* WarningPanel::ShowUpdateApplication() {
-    const bool russian = PanelTexts::CurrentLanguage() == PanelTexts::kRussian;
+    const bool russian = LocalizationManager::GetLanguage() == Language::Russian;
     WarningPanel* panel = Show(true, true)
                               ->SetMessage(russian ? "Пожалуйста, обновите игру!" : "Please update!")
                               ->SetTitle(russian ? "Вышло важное обновление!" : "Update is available!");

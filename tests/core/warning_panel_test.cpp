@@ -4,10 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "core/KIVSettings.h"
 #include "core/KeyListener.h"
+#include "core/LocalizationManager.h"
 #include "core/NoInternetPlug.h"
 #include "core/OrderedViewsManager.h"
-#include "core/PanelTexts.h"
 #include "core/PauseManager.h"
 #include "core/PointerClickHandler.h"
 #include "core/QuitMenu.h"
@@ -29,9 +30,6 @@
 using KIV::WarningPanel;
 
 namespace {
-
-int language = 10;
-int CurrentLanguage() { return language; }
 
 bool Shown(const engine::Component* part) { return part && part->gameObject()->activeInHierarchy(); }
 
@@ -87,16 +85,14 @@ TEST(WarningPanelTest, PleaseWaitSpeaksTheCurrentLanguage) {
         {L::English, "Please wait"},
     };
     engine::TestWorld world;
-    KIV::PanelTexts::languageSource = &CurrentLanguage;
     for (const auto& [lang, text] : table) {
-        language = static_cast<int>(lang);
+        engine::Application::SetSystemLanguage(lang);
         WarningPanel* p = WarningPanel::ShowPleaseWait();
         EXPECT_EQ(p->warning_text->text(), text);
         EXPECT_TRUE(p->endless_process_enabled());
         EXPECT_TRUE(Shown(p->process_indicator.get()));
         p->HideMessage();
     }
-    KIV::PanelTexts::languageSource = nullptr;
 }
 
 TEST(WarningPanelTest, PleaseWaitClosesOnABackgroundClickOnly) {
@@ -121,12 +117,10 @@ TEST(WarningPanelTest, TryLaterKeepsAShownPanelAndSpeaksRussianOrEnglish) {
     EXPECT_EQ(WarningPanel::ShowWarningTryLater(), first);
     EXPECT_EQ(first->warning_text->text(), "kept");
     first->HideMessage();
-    KIV::PanelTexts::languageSource = &CurrentLanguage;
-    language = 30;
+    engine::Application::SetSystemLanguage(engine::SystemLanguage::Russian);
     WarningPanel* second = WarningPanel::ShowWarningTryLater();
     EXPECT_NE(second, first);
     EXPECT_EQ(second->warning_text->text(), "Ой, что-то сломалось. Пожалуйста, повторите попытку позже.");
-    KIV::PanelTexts::languageSource = nullptr;
 }
 
 TEST(WarningPanelTest, UpdateAskedOnAndroidOpensTheStoreWithoutClosing) {
@@ -337,6 +331,7 @@ TEST(NoInternetPlugTest, CoversItsControlWhileOffline) {
 
 TEST(QuitMenuTest, EscapeOpensAndClosesTheQuestion) {
     engine::TestWorld world;
+    KIV::KIVSettings::container().locale_text_format = KIV::TextFormat::none;  // no table: the default text
     auto* menu = engine::GameObject::Create("Quit")->AddComponent<KIV::QuitMenu>();
     world.Step();
     world.PressKey(engine::KeyCode::Escape);
@@ -368,6 +363,17 @@ TEST(QuitMenuTest, EscapeOpensAndClosesTheQuestion) {
     EXPECT_FALSE(menu->panel()->disposed());
     menu->HideDialogue();
     EXPECT_EQ(menu->panel(), nullptr);
+}
+
+TEST(QuitMenuTest, TheQuestionIsInTheCurrentLanguage) {
+    engine::TestWorld world;
+    engine::Application::SetSystemLanguage(engine::SystemLanguage::Russian);
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    ASSERT_TRUE(world.WaitUntil([] { return KIV::LocalizationManager::localization_text != nullptr; }, 5));
+    auto* menu = engine::GameObject::Create("Quit")->AddComponent<KIV::QuitMenu>();
+    menu->ShowQuitDialogue();
+    ASSERT_NE(menu->panel(), nullptr);
+    EXPECT_EQ(menu->panel()->warning_text->text(), "Хочешь выйти из игры?");
 }
 
 }  // namespace
