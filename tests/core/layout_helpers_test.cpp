@@ -9,6 +9,7 @@
 #include "core/Alignment.h"
 #include "core/EndlessRotation.h"
 #include "core/GetScreen.h"
+#include "core/LinkerAliases.h"
 #include "core/OpenURL.h"
 #include "core/PointerClickHandler.h"
 #include "core/QualitySettingsMenu.h"
@@ -127,6 +128,20 @@ TEST(AlignmentTest, PlacesAtEdgesCentresAndRelativeFractions) {
             EXPECT_NEAR(back.y, p.y, 1e-4f);
         }
     }
+}
+
+TEST(AlignmentTest, TheLinkerAliasIsKnownByItsOwnNameAndActsAsTheBase) {
+    engine::TestWorld world;
+    MakeCamera();
+    auto* go = engine::GameObject::Create("Aliased");
+    go->SetActive(false);
+    auto* a = dynamic_cast<Alignment*>(go->AddComponent("Linker.Alignment"));
+    ASSERT_NE(a, nullptr);
+    a->vAlign = Alignment::vAlignment::bottom;
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(go->transform()->position().y, -5);
+    KIV::Linker::ProjectSettingsContainer settings;
+    EXPECT_EQ(settings.first_scene_name, KIV::KIVSettingsData{}.first_scene_name);
 }
 
 TEST(AlignmentTest, AppliesAtTheFirstFrameWhenAwakeApplyIsOff) {
