@@ -17,6 +17,7 @@
 #include "core/SafeAreaContainer.h"
 #include "core/SmartAspectRatio.h"
 #include "core/Texture2DUtils.h"
+#include "core/UtilityComponents.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
@@ -223,6 +224,17 @@ TEST(SafeAreaTest, ContainerWithoutRectTransformLogsAndStaysInert) {
     world.Step();
     EXPECT_EQ(world.errors(),
               std::vector<std::string>{"Cannot apply safe area - no RectTransform found on Plain"});
+}
+
+TEST(UtilityComponentsTest, AnObsoleteObjectSaysSoAndSwitchesOff) {
+    engine::TestWorld world;
+    auto* go = engine::GameObject::Create("OldButton");
+    go->AddComponent<KIV::Utility::ObsoletedTemplateComponent>()->comment = "use the new button";
+    world.Step();
+    EXPECT_EQ(world.errors(),
+              std::vector<std::string>{
+                  "Game object OldButton on scene Untitled are obsoleted: use the new button"});
+    EXPECT_FALSE(go->activeSelf());
 }
 
 TEST(EndlessRotationTest, TurnsByItsSpeedEveryFrame) {
