@@ -80,11 +80,7 @@ void ETransform::ChangeOrderRecursively(Transform* transform, int value,
     }
 }
 
-namespace {
-
-// Lower case of ASCII, Latin-1 and Cyrillic letters, the alphabets the
-// scenes' object names are written in; other characters stay as they are.
-std::string Lower(std::string_view s) {
+std::string LowerName(std::string_view s) {
     std::string out(s);
     for (std::size_t i = 0; i < out.size(); ++i) {
         auto c = static_cast<unsigned char>(out[i]);
@@ -109,11 +105,13 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
+namespace {
+
 Transform* FindByPart(Transform* t, std::string_view part, bool lower) {
     if (!t) return nullptr;
     for (Transform* child : t->children()) {
         const std::string& name = child->gameObject()->name();
-        if ((lower ? Lower(name) : name).find(part) != std::string::npos) return child;
+        if ((lower ? LowerName(name) : name).find(part) != std::string::npos) return child;
     }
     const auto& kids = t->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)

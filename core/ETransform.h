@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <stack>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,10 @@ class SpriteRenderer;
 }
 
 namespace Extensions {
+
+// Lower case of ASCII, Latin-1 and Cyrillic letters, the alphabets the game's
+// object and clip names are written in; other characters stay as they are.
+std::string LowerName(std::string_view s);
 
 class ETransform {
   public:

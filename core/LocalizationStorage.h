@@ -1,0 +1,65 @@
+#pragma once
+// The voice-clip store of the localization: the clips of the loaded language
+// and the language-free clips, each by lower-cased name.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "core/Languages.h"
+#include "core/SafeEvent.h"
+
+namespace engine {
+class AudioClip;
+}
+
+namespace KIV::Localization {
+
+using ClipMap = std::map<std::string, std::shared_ptr<engine::AudioClip>>;
+
+class LocalizationStorage {
+  public:
+    virtual ~LocalizationStorage() = default;
+
+    ClipMap language_sounds;
+    ClipMap nonlanguage_sounds;
+    Language loaded_lang = Language::None;
+
+    // Raised once the clips of a newly loaded language are in place.
+    static inline SafeEvent<void(Language)> OnLanguageLoaded;
+
+    // Picks a language (the detection) and loads it.
+    virtual void InitLanguage() = 0;
+    virtual void InitLanguage(Language required) = 0;
+    // The loaded language, or the unchecked detection while none is loaded.
+    virtual Language GetLoadedLang();
+    virtual bool IsLanguageReady();
+    virtual bool TryGetSoundLang(std::string_view name, std::shared_ptr<engine::AudioClip>& clip);
+    // With no language-free clips at all the lookup counts as found, with no clip.
+    virtual bool TryGetSoundNonLang(std::string_view name, std::shared_ptr<engine::AudioClip>& clip);
+
+    // Adds under the lower-cased clip name; a second clip of that name is refused (logged) and the
+    // first stays.
+    void AddSound(const std::shared_ptr<engine::AudioClip>& clip, ClipMap& target);
+    // Marks the language loaded, starts its text table, saves the choice when asked, raises the event.
+    void SetReadyLanguage(Language lang, bool save);
+};
+
+// Clips from the built-in resources: "Sounds/NonLanguage/" at creation, "Sounds/MultiLanguage/<Name>/"
+// per language.
+class LocalizationResources : public LocalizationStorage {
+  public:
+    static constexpr const char* multilanguage_path = "Sounds/MultiLanguage/";
+    static constexpr const char* nonlanguage_path = "Sounds/NonLanguage/";
+
+    LocalizationResources();
+
+    void InitLanguage() override;
+    void InitLanguage(Language required) override;
+
+  private:
+    void InitLanguageSounds(Language required);
+};
+
+}  // namespace KIV::Localization
