@@ -16,6 +16,7 @@
 
 #include "engine/object/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DateTime.h"
 #include "engine/platform/SafeFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
@@ -41,6 +42,11 @@ std::vector<fs::path> KeptAside() {
         if (e.path().filename().string().rfind(save.filename().string() + ".damaged", 0) == 0) out.push_back(e.path());
     return out;
 }
+
+struct PinnedClock {
+    PinnedClock() { engine::DateTime::PinForTesting(engine::DateTime::kUnixEpochTicks + 1'800'000'000LL * engine::DateTime::kTicksPerSecond); }
+    ~PinnedClock() { engine::DateTime::PinForTesting(0); }
+};
 
 // A record with something in every part.
 std::shared_ptr<PlayerData> Played() {
@@ -90,6 +96,7 @@ TEST(SaveFile, CompactJsonInFieldOrderWithEnumsAsNumbers) {
 
 TEST(SaveFile, RoundTripRestoresTheRecordAndRebuildsTheRest) {
     engine::TestWorld world;
+    PinnedClock pinned;
     ASSERT_TRUE(DataController::SaveDataToPrefs(*Played()));
     auto back = DataController::GetDataFromPrefs();
     EXPECT_EQ(world.errorCount(), 0u);
@@ -191,6 +198,7 @@ TEST(SaveFile, AKillDuringASaveLeavesTheOldOrTheNewRecord) {
 // goes on with what could be read, so all eight videos are always there.
 TEST(SaveFile, DamagedFiles) {
     engine::TestWorld world;
+    PinnedClock pinned;  // open videos are stamped with now each time they are built
     const std::string good = PlayerDataFile::Write(*Played());
     auto replace = [&](std::string from, std::string to) {
         std::string s = good;
