@@ -37,6 +37,16 @@ struct State {
     bool screenshotDone = false;
     int lastDrawCalls = 0;
     int lastVisible = 0;
+    // What the last visibility refresh found, per camera (unsorted): the draw
+    // that follows it reads this instead of culling again.
+    struct Seen {
+        Camera* camera;
+        std::vector<Renderer*> renderers;
+    };
+    std::vector<Seen> seen;
+    bool seenValid = false;
+    long long seenFrame = -1;
+    std::uint64_t seenRenderers = 0;
 };
 
 State& S() {
@@ -59,10 +69,9 @@ bool Drawable(const Renderer* r) {
     return go && !go->isTemplate() && r->isActiveAndEnabled() && r->HasContent();
 }
 
-bool SeenBy(const Renderer* r, const Camera* cam, const Rect& view) {
+bool InMask(const Renderer* r, const Camera* cam) {
     int layer = r->gameObject()->layer();
-    if ((cam->cullingMask() & (1 << (layer & 31))) == 0) return false;
-    return Overlaps(r->bounds(), view);
+    return (cam->cullingMask() & (1 << (layer & 31))) != 0;
 }
 
 }  // namespace
@@ -183,27 +192,57 @@ int Graphics::lastDrawCalls() { return S().lastDrawCalls; }
 int Graphics::lastVisibleRenderers() { return S().lastVisible; }
 
 void Graphics::UpdateVisibility() {
+    auto& s = S();
     auto cams = Camera::allCameras();
     std::vector<Rect> views;
     views.reserve(cams.size());
-    for (Camera* c : cams) views.push_back(c->worldViewRect());
+    s.seen.resize(cams.size());
+    for (std::size_t i = 0; i < cams.size(); ++i) {
+        views.push_back(cams[i]->worldViewRect());
+        s.seen[i].camera = cams[i];
+        s.seen[i].renderers.clear();
+    }
     int visible = 0;
     for (Renderer* r : Renderer::all()) {
         bool v = false;
         if (Drawable(r)) {
-            for (std::size_t i = 0; i < cams.size() && !v; ++i) v = SeenBy(r, cams[i], views[i]);
+            // Bounds once per renderer and frame, tested against every camera.
+            bool boundsDone = false;
+            Bounds b;
+            for (std::size_t i = 0; i < cams.size(); ++i) {
+                if (!InMask(r, cams[i])) continue;
+                if (!boundsDone) b = r->bounds(), boundsDone = true;
+                if (Overlaps(b, views[i])) {
+                    s.seen[i].renderers.push_back(r);
+                    v = true;
+                }
+            }
         }
         r->SetVisible(v);
         visible += v ? 1 : 0;
     }
-    S().lastVisible = visible;
+    s.lastVisible = visible;
+    s.seenValid = true;
+    s.seenFrame = Time::frameCount();
+    s.seenRenderers = Renderer::registryChanges();
 }
 
 void Graphics::DrawAll(RenderContext& ctx) {
-    auto cams = Camera::allCameras();
-    if (cams.empty()) ctx.Clear(Color::black());
-    std::vector<Renderer*> list;
-    for (Camera* cam : cams) {
+    auto& s = S();
+    // Without a fresh visibility refresh (a caller drawing on its own), cull now.
+    bool fresh = s.seenValid && s.seenFrame == Time::frameCount() &&
+                 s.seenRenderers == Renderer::registryChanges();
+    if (fresh) {
+        auto cams = Camera::allCameras();
+        fresh = cams.size() == s.seen.size();
+        for (std::size_t i = 0; fresh && i < cams.size(); ++i) fresh = cams[i] == s.seen[i].camera;
+    }
+    if (!fresh) UpdateVisibility();
+    s.seenValid = false;
+    auto seen = std::move(s.seen);
+    s.seen.clear();
+    if (seen.empty()) ctx.Clear(Color::black());
+    for (auto& [cam, list] : seen) {
         Rect p = cam->pixelRect();
         PixelRect clip{static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f),
                        static_cast<int>(p.width + 0.5f), static_cast<int>(p.height + 0.5f)};
@@ -211,10 +250,7 @@ void Graphics::DrawAll(RenderContext& ctx) {
         if (cam->clearFlags() == CameraClearFlags::SolidColor ||
             cam->clearFlags() == CameraClearFlags::Skybox)
             ctx.Clear(cam->backgroundColor());
-        Rect view = cam->worldViewRect();
-        list.clear();
-        for (Renderer* r : Renderer::all())
-            if (Drawable(r) && SeenBy(r, cam, view)) list.push_back(r);
+        cam->PrepareDraw();
         Renderer::Sort(list);
         for (Renderer* r : list) {
             try {
@@ -226,7 +262,10 @@ void Graphics::DrawAll(RenderContext& ctx) {
         cam->RunPostProcess(ctx);
         ctx.PopClipRect();
     }
-    auto overlays = S().overlays;
+    // Keep the buffers for the next frame.
+    s.seen = std::move(seen);
+    for (auto& e : s.seen) e.renderers.clear();
+    auto overlays = s.overlays;
     for (auto& o : overlays) {
         try {
             o.fn(ctx);
@@ -299,6 +338,8 @@ void Graphics::Reset() {
     s.screenshotDone = false;
     s.lastDrawCalls = 0;
     s.lastVisible = 0;
+    s.seen.clear();
+    s.seenValid = false;
 }
 
 namespace {

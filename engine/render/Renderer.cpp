@@ -14,6 +14,7 @@ std::vector<Renderer*>& Registry() {
     static auto* r = new std::vector<Renderer*>();  // never destroyed: templates die during exit
     return *r;
 }
+std::uint64_t gRegistryChanges = 0;
 std::uint64_t& CreationCounter() {
     static std::uint64_t n = 0;
     return n;
@@ -21,11 +22,13 @@ std::uint64_t& CreationCounter() {
 }  // namespace
 
 Renderer::Renderer() : creation_(++CreationCounter()) {
+    ++gRegistryChanges;
     registryIndex_ = Registry().size();
     Registry().push_back(this);
 }
 
 Renderer::~Renderer() {
+    ++gRegistryChanges;
     auto& r = Registry();
     if (registryIndex_ < r.size() && r[registryIndex_] == this) {
         r[registryIndex_] = r.back();
@@ -35,6 +38,7 @@ Renderer::~Renderer() {
 }
 
 const std::vector<Renderer*>& Renderer::all() { return Registry(); }
+std::uint64_t Renderer::registryChanges() { return gRegistryChanges; }
 
 void Renderer::SetSortingLayerID(int id) { sortingLayerID_ = id; }
 

@@ -55,6 +55,8 @@ class Renderer : public Behaviour {
     // --- Render pass (Graphics).
     // Every live renderer, in no particular order.
     static const std::vector<Renderer*>& all();
+    // Counts creations and destructions of renderers (a list of them is stale once it moves).
+    static std::uint64_t registryChanges();
     // True when a is drawn before b by a camera (the rule above).
     static bool DrawsBefore(const Renderer& a, const Renderer& b);
     // Sorts back to front.
