@@ -24,6 +24,7 @@ struct Overlay {
     int id;
     int order;
     Graphics::OverlayPass fn;
+    bool describesState;
 };
 
 struct State {
@@ -45,6 +46,7 @@ struct State {
     };
     std::vector<Seen> seen;
     bool seenValid = false;
+    FrameState frame;
     long long seenFrame = -1;
     std::uint64_t seenRenderers = 0;
 };
@@ -145,9 +147,9 @@ bool FrameImage::SavePNG(const std::string& path) const {
 
 // --- Graphics -----------------------------------------------------------------
 
-int Graphics::AddOverlayPass(int order, OverlayPass pass) {
+int Graphics::AddOverlayPass(int order, OverlayPass pass, bool describesState) {
     int id = S().nextOverlayId++;
-    S().overlays.push_back({id, order, std::move(pass)});
+    S().overlays.push_back({id, order, std::move(pass), describesState});
     std::stable_sort(S().overlays.begin(), S().overlays.end(),
                      [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
     return id;
@@ -189,6 +191,7 @@ void Graphics::RequestScreenshot(const std::string& path, long long frame) {
 bool Graphics::screenshotPending() { return !S().screenshotPath.empty() && !S().screenshotDone; }
 bool Graphics::screenshotDone() { return S().screenshotDone; }
 int Graphics::lastDrawCalls() { return S().lastDrawCalls; }
+FrameState& Graphics::frameState() { return S().frame; }
 int Graphics::lastVisibleRenderers() { return S().lastVisible; }
 
 void Graphics::UpdateVisibility() {
@@ -241,6 +244,11 @@ void Graphics::DrawAll(RenderContext& ctx) {
     s.seenValid = false;
     auto seen = std::move(s.seen);
     s.seen.clear();
+    FrameState& fs = s.frame;
+    fs.Reset();
+    fs.Add(ctx.deviceId());
+    fs.Add(ctx.width()), fs.Add(ctx.height());
+    fs.Add(static_cast<int>(seen.size()));
     if (seen.empty()) ctx.Clear(Color::black());
     for (auto& [cam, list] : seen) {
         Rect p = cam->pixelRect();
@@ -252,7 +260,19 @@ void Graphics::DrawAll(RenderContext& ctx) {
             ctx.Clear(cam->backgroundColor());
         cam->PrepareDraw();
         Renderer::Sort(list);
+        if (fs.known()) {
+            const WorldToScreenMap& m = cam->drawMap();
+            fs.Add(static_cast<const void*>(cam));
+            fs.Add(static_cast<int>(cam->clearFlags())), fs.Add(cam->backgroundColor()), fs.Add(p);
+            fs.Add(m.sx), fs.Add(m.sy), fs.Add(m.ox), fs.Add(m.oy);
+            fs.Add(static_cast<int>(list.size()));
+            if (cam->hasPostProcess()) fs.MarkUnknown();
+        }
         for (Renderer* r : list) {
+            if (fs.known()) {
+                fs.Add(static_cast<const void*>(r));
+                if (!r->AppendDrawState(fs)) fs.MarkUnknown();
+            }
             try {
                 r->Draw(ctx, *cam);
             } catch (...) {
@@ -267,6 +287,7 @@ void Graphics::DrawAll(RenderContext& ctx) {
     for (auto& e : s.seen) e.renderers.clear();
     auto overlays = s.overlays;
     for (auto& o : overlays) {
+        if (!o.describesState) fs.MarkUnknown();
         try {
             o.fn(ctx);
         } catch (...) {
@@ -340,6 +361,7 @@ void Graphics::Reset() {
     s.lastVisible = 0;
     s.seen.clear();
     s.seenValid = false;
+    s.frame.Reset();
 }
 
 namespace {

@@ -41,6 +41,7 @@ class RenderContext {
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Renderer* device() const { return renderer_; }
+    std::uint64_t deviceId() const { return deviceId_; }
 
     // Fills the current clip area (or the viewport when set) with a colour.
     void Clear(Color color);
@@ -81,6 +82,7 @@ class RenderContext {
 
     // Statistics of this frame.
     int drawCalls() const { return drawCalls_; }
+    void CountDrawCall() { ++drawCalls_; }
 
     // The device texture of a Texture2D, uploaded or refreshed as needed.
     SDL_Texture* DeviceTexture(const Texture2D& texture);

@@ -4,6 +4,7 @@
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FrameState.h"
 #include "engine/render/RenderContext.h"
 
 namespace engine {
@@ -55,6 +56,17 @@ void SpriteRenderer::Draw(RenderContext& ctx, const Camera& camera) {
     const WorldToScreenMap& m = camera.drawMap();
     for (int i = 0; i < 4; ++i) s[i] = m.Apply(c[i]);
     ctx.DrawQuad(sprite_->texture().get(), sprite_->uvRect(), s, color_);
+}
+
+bool SpriteRenderer::AppendDrawState(FrameState& s) const {
+    const Texture2D* tex = sprite_ ? sprite_->texture().get() : nullptr;
+    s.Add(static_cast<const void*>(tex));
+    if (!tex) return true;
+    s.Add(tex->version()), s.Add(sprite_->uvRect()), s.Add(color_);
+    Vector3 c[4];
+    WorldCorners(c);
+    for (const Vector3& p : c) s.Add(p);
+    return true;
 }
 
 void SpriteRenderer::VisitFields(FieldVisitor& v) {

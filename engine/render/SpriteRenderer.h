@@ -28,6 +28,7 @@ class SpriteRenderer : public Renderer {
     Bounds bounds() const override;
     void Draw(RenderContext& ctx, const Camera& camera) override;
     bool HasContent() const override { return sprite_ != nullptr; }
+    bool AppendDrawState(FrameState& state) const override;
     void VisitFields(FieldVisitor& v) override;
 
     // The four corners of the sprite in world space (bottom-left, bottom-right,

@@ -7,6 +7,7 @@
 #include "engine/object/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ComponentKind.h"
@@ -20,7 +21,11 @@ namespace engine {
 namespace {
 std::vector<Canvas*> gCanvases;
 int gSerial = 0;
+bool gDrawCache = true;
 }  // namespace
+
+void Canvas::SetDrawCacheEnabled(bool on) { gDrawCache = on; }
+bool Canvas::drawCacheEnabled() { return gDrawCache; }
 
 const std::vector<Canvas*>& Canvas::AllCanvases() { return gCanvases; }
 
@@ -34,6 +39,8 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     std::erase(gCanvases, this);
     items_.clear();
+    cacheState_.clear();
+    picture_.Release();
 }
 
 RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
@@ -166,11 +173,60 @@ void Canvas::RebuildItems() {
     Walk(transform(), parent, parentRect, 1.0f, true, true, false, Rect{}, depth, true);
 }
 
-void Canvas::Draw(RenderContext& ctx) {
+void Canvas::DrawItems(RenderContext& ctx) {
     for (const CanvasItem& item : items_) {
         if (item.graphic->destroyPending()) continue;
         item.graphic->Draw(ctx, item);
     }
+}
+
+bool Canvas::AppendDrawState(FrameState& s) const {
+    s.Add(static_cast<const void*>(this));
+    s.Add(static_cast<int>(items_.size()));
+    for (const CanvasItem& it : items_) {
+        s.Add(static_cast<const void*>(it.graphic)), s.Add(it.graphic->destroyPending());
+        const Affine2D& m = it.matrix;
+        s.Add(m.a), s.Add(m.b), s.Add(m.c), s.Add(m.d), s.Add(m.tx), s.Add(m.ty);
+        s.Add(it.rect), s.Add(it.scale), s.Add(it.alpha), s.Add(it.clipped);
+        if (it.clipped) s.Add(it.clip);
+        if (!it.graphic->AppendDrawState(s)) return false;
+    }
+    return true;
+}
+
+void Canvas::Draw(RenderContext& ctx) {
+    drewFromCache_ = false;
+    FrameState& fs = Graphics::frameState();
+    bool described = gDrawCache && fs.known() &&
+                     ctx.currentClipRect() == PixelRect{0, 0, ctx.width(), ctx.height()} && AppendDrawState(fs);
+    // One full copy replaces the widgets: worth it only when they paint about as much.
+    double area = 0, screen = static_cast<double>(ctx.width()) * ctx.height();
+    if (described) {
+        for (const CanvasItem& it : items_) {
+            Rect b = it.clipped ? Intersect(it.bounds, it.clip) : it.bounds;
+            area += static_cast<double>(b.width) * b.height;
+        }
+    }
+    if (!described || area < 0.5 * screen) {
+        // Undescribed, nothing drawn after it can be cached either.
+        if (!described) fs.MarkUnknown();
+        cacheState_.clear();
+        picture_.Invalidate();
+        DrawItems(ctx);
+        return;
+    }
+    if (fs.words() == cacheState_) {
+        if (picture_.Draw(ctx)) {
+            drewFromCache_ = true;
+            return;
+        }
+        DrawItems(ctx);
+        if (picture_.Capture(ctx)) ++cacheBuilds_;
+        return;
+    }
+    cacheState_ = fs.words();
+    picture_.Invalidate();
+    DrawItems(ctx);
 }
 
 std::vector<Canvas*> Canvas::SortedCanvases() {
@@ -213,6 +269,7 @@ namespace {
 void ResetCanvases() {
     gCanvases.clear();
     gSerial = 0;
+    gDrawCache = true;
 }
 }  // namespace
 ENGINE_RESET_HOOK(UICanvases, &ResetCanvases);

@@ -61,6 +61,18 @@ Color Graphic::FinalColor(const CanvasItem& item) const {
     return c;
 }
 
+void Graphic::AppendBaseDrawState(FrameState& s) const {
+    s.Add(color_), s.Add(currentTint());
+    GameObject* go = gameObject();
+    for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (!(ComponentKind(c) & kKindShadow)) continue;
+        auto* fx = static_cast<Shadow*>(c);
+        s.Add(static_cast<const void*>(fx)), s.Add(fx->enabled());
+        s.Add(fx->effectColor), s.Add(fx->effectDistance), s.Add(fx->useGraphicAlpha);
+    }
+}
+
 bool Graphic::IsRaycastLocationValid(Vector2) const { return true; }
 
 void Graphic::Draw(RenderContext& ctx, const CanvasItem& item) {

@@ -164,6 +164,17 @@ int Text::fontSizeUsedForBestFit() {
     return static_cast<int>(std::lround(l.fontSizeUsed / layoutScale_));
 }
 
+bool Text::AppendDrawState(FrameState& s) const {
+    AppendBaseDrawState(s);
+    s.Add(text_);
+    s.Add(static_cast<const void*>(EffectiveFont()));
+    s.Add(fontSize), s.Add(static_cast<int>(fontStyle)), s.Add(lineSpacing), s.Add(supportRichText);
+    s.Add(static_cast<int>(alignment)), s.Add(alignByGeometry), s.Add(static_cast<int>(horizontalOverflow));
+    s.Add(static_cast<int>(verticalOverflow)), s.Add(resizeTextForBestFit), s.Add(resizeTextMinSize);
+    s.Add(resizeTextMaxSize);
+    return true;
+}
+
 Text::MeasureKey Text::MeasureKeyOf(Font* f, float width) const {
     MeasureKey k;
     k.font = f;

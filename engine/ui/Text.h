@@ -44,6 +44,7 @@ class Text : public Graphic {
     int fontSizeUsedForBestFit();
     int lineCount() { return layout().lineCount; }
 
+    bool AppendDrawState(FrameState& state) const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
 
