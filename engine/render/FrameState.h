@@ -19,6 +19,14 @@ class FrameState {
         words_.clear();
         known_ = true;
     }
+    // Describing costs a little per renderer: it is done only in the frame
+    // after someone asked (a canvas that could be cached asks every frame).
+    void Want() { wanted_ = true; }
+    bool TakeWanted() {
+        bool w = wanted_;
+        wanted_ = false;
+        return w;
+    }
     bool known() const { return known_; }
     void MarkUnknown() { known_ = false; }
     const std::vector<std::uint32_t>& words() const { return words_; }
@@ -50,6 +58,7 @@ class FrameState {
   private:
     std::vector<std::uint32_t> words_;
     bool known_ = true;
+    bool wanted_ = false;
 };
 
 }  // namespace engine

@@ -245,7 +245,9 @@ void Graphics::DrawAll(RenderContext& ctx) {
     auto seen = std::move(s.seen);
     s.seen.clear();
     FrameState& fs = s.frame;
+    bool describe = fs.TakeWanted();
     fs.Reset();
+    if (!describe) fs.MarkUnknown();
     fs.Add(ctx.deviceId());
     fs.Add(ctx.width()), fs.Add(ctx.height());
     fs.Add(static_cast<int>(seen.size()));
@@ -362,6 +364,7 @@ void Graphics::Reset() {
     s.seen.clear();
     s.seenValid = false;
     s.frame.Reset();
+    s.frame.TakeWanted();
 }
 
 namespace {

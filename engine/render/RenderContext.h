@@ -89,6 +89,14 @@ class RenderContext {
 
   private:
     void ApplyClip();
+    void SetTextureMode(SDL_Texture* t, int blend, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    struct TextureMode {
+        SDL_Texture* texture = nullptr;
+        int blend = 0;
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const TextureMode&) const = default;
+    };
+    TextureMode lastMode_;
     SDL_Renderer* renderer_;
     int width_, height_;
     std::uint64_t deviceId_;

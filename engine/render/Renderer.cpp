@@ -84,7 +84,8 @@ void Renderer::Sort(std::vector<Renderer*>& list) {
     keys.clear();
     keys.reserve(list.size());
     for (Renderer* r : list) keys.push_back(KeyOf(*r));
-    std::sort(keys.begin(), keys.end(), KeyLess);
+    // Lists mostly arrive in order already (created in drawing order): one pass then.
+    if (!std::is_sorted(keys.begin(), keys.end(), KeyLess)) std::sort(keys.begin(), keys.end(), KeyLess);
     for (std::size_t i = 0; i < list.size(); ++i) list[i] = keys[i].r;
 }
 

@@ -43,7 +43,7 @@ void Canvas::OnDisable() {
     picture_.Release();
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
 
 void Canvas::SetScaleFactor(float s) {
     if (s > 0) scaleFactor_ = s;
@@ -142,7 +142,7 @@ void Canvas::Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, 
         }
     }
     Affine2D m = parent * Affine2D::Local(*t);
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    auto* rt = AsRectTransform(t);
     Rect r;
     if (rt) {
         // The rectangle from the parent's, as RectTransform::rect() computes it.
@@ -169,7 +169,7 @@ void Canvas::RebuildItems() {
     Transform* p = transform()->parent();
     Affine2D parent = p ? WorldMatrixOf(p) : Affine2D{};
     Rect parentRect;
-    if (auto* prt = dynamic_cast<RectTransform*>(p)) parentRect = prt->rect();
+    if (auto* prt = AsRectTransform(p)) parentRect = prt->rect();
     Walk(transform(), parent, parentRect, 1.0f, true, true, false, Rect{}, depth, true);
 }
 
@@ -197,19 +197,19 @@ bool Canvas::AppendDrawState(FrameState& s) const {
 void Canvas::Draw(RenderContext& ctx) {
     drewFromCache_ = false;
     FrameState& fs = Graphics::frameState();
-    bool described = gDrawCache && fs.known() &&
-                     ctx.currentClipRect() == PixelRect{0, 0, ctx.width(), ctx.height()} && AppendDrawState(fs);
     // One full copy replaces the widgets: worth it only when they paint about as much.
     double area = 0, screen = static_cast<double>(ctx.width()) * ctx.height();
-    if (described) {
-        for (const CanvasItem& it : items_) {
-            Rect b = it.clipped ? Intersect(it.bounds, it.clip) : it.bounds;
-            area += static_cast<double>(b.width) * b.height;
-        }
+    for (const CanvasItem& it : items_) {
+        Rect b = it.clipped ? Intersect(it.bounds, it.clip) : it.bounds;
+        area += static_cast<double>(b.width) * b.height;
     }
-    if (!described || area < 0.5 * screen) {
-        // Undescribed, nothing drawn after it can be cached either.
-        if (!described) fs.MarkUnknown();
+    bool big = area >= 0.5 * screen;
+    if (gDrawCache && big) fs.Want();
+    bool described = gDrawCache && fs.known() &&
+                     ctx.currentClipRect() == PixelRect{0, 0, ctx.width(), ctx.height()} && AppendDrawState(fs);
+    // Undescribed, nothing drawn after it can be cached either.
+    if (!described) fs.MarkUnknown();
+    if (!described || !big) {
         cacheState_.clear();
         picture_.Invalidate();
         DrawItems(ctx);

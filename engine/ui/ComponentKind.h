@@ -21,6 +21,11 @@ enum ComponentKindBits : std::uint32_t {
     kKindLayoutElementComponent = 1u << 8,  // the LayoutElement class itself
 };
 
+class ILayoutElement;
+
 std::uint32_t ComponentKind(const Component* c);
+// The component as a layout element (null when it is none), without a cross cast per call.
+// bits (when given) receives ComponentKind(c) from the same lookup.
+ILayoutElement* AsLayoutElement(Component* c, std::uint32_t* bits = nullptr);
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return AsRectTransform(transform()); }
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent()) {

@@ -31,9 +31,9 @@ float Get(RectTransform* rect, int axis, Kind kind, float fallback) {
     int bestPriority = std::numeric_limits<int>::min();
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        std::uint32_t bits = ComponentKind(c);
-        if (!(bits & kKindLayoutElement) || !c->enabledSelf()) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        std::uint32_t bits = 0;
+        ILayoutElement* e = AsLayoutElement(c, &bits);
+        if (!e || !c->enabledSelf()) continue;
         if (bits & kKindLayoutElementComponent && static_cast<LayoutElement*>(c)->ignoreLayout) continue;
         float v = 0;
         switch (kind) {
@@ -75,12 +75,12 @@ void LayoutGroup::OnDisable() { LayoutControllerEnabled(false); }
 void ContentSizeFitter::OnEnable() { LayoutControllerEnabled(true); }
 void ContentSizeFitter::OnDisable() { LayoutControllerEnabled(false); }
 
-RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const { return AsRectTransform(transform()); }
 
 std::vector<RectTransform*> LayoutGroup::rectChildren() const {
     std::vector<RectTransform*> out;
     for (Transform* t : transform()->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = AsRectTransform(t);
         if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
         bool ignore = false;
         GameObject* go = rt->gameObject();
@@ -371,7 +371,7 @@ void LayoutElement::VisitFields(FieldVisitor& v) {
 
 void ContentSizeFitter::Fit(int axis, FitMode mode) {
     if (mode == FitMode::Unconstrained) return;
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = AsRectTransform(transform());
     if (!rt) return;
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
                                           : LayoutUtility::GetPreferredSize(rt, axis);
@@ -410,7 +410,7 @@ void Collect(Transform* t, std::vector<Node>& out) {
         Component* c = go->GetComponentAt(i);
         std::uint32_t kind = ComponentKind(c);
         if (!(kind & kKindLayoutController) || !c->enabledSelf()) continue;
-        if (kind & kKindLayoutElement) n.elements.push_back(dynamic_cast<ILayoutElement*>(c));
+        if (kind & kKindLayoutElement) n.elements.push_back(AsLayoutElement(c));
         n.controllers.push_back(dynamic_cast<ILayoutController*>(c));
     }
     bool any = !n.controllers.empty();

@@ -119,7 +119,7 @@ TEST(CanvasCache, EveryKindOfChangeRetakesThePicture) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.change);
-        world.Step(3);
+        world.Step(4);
         ASSERT_TRUE(canvas->drewFromCache());
         int builds = canvas->cacheBuilds();
         row.apply();
