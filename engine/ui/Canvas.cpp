@@ -119,6 +119,7 @@ void Canvas::Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, 
     bool masks = false, showGraphic = true;
     for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
         Component* c = go->GetComponentAt(i);
+        if (c == t) continue;  // the transform is none of these: skip its type lookup
         std::uint32_t kind = ComponentKind(c);
         if (!kind || !c->enabledSelf() || c->destroyPending()) continue;
         if (kind & kKindCanvas) {

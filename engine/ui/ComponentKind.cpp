@@ -19,6 +19,7 @@ struct KindInfo {
     std::uint32_t bits = 0;
     // Offset of the ILayoutElement part in an object of this exact type (fixed per type).
     std::ptrdiff_t layoutOffset = 0;
+    std::ptrdiff_t controllerOffset = 0;
 };
 
 const KindInfo& InfoOf(const Component* c) {
@@ -44,7 +45,11 @@ const KindInfo& InfoOf(const Component* c) {
             k.bits |= kKindLayoutElement;
             k.layoutOffset = reinterpret_cast<const char*>(e) - reinterpret_cast<const char*>(c);
         }
-        if (dynamic_cast<const ILayoutController*>(c)) k.bits |= kKindLayoutController;
+        if (auto* lc = dynamic_cast<const ILayoutController*>(c)) {
+            k.bits |= kKindLayoutController;
+            k.controllerOffset = reinterpret_cast<const char*>(lc) - reinterpret_cast<const char*>(c);
+        }
+        if (dynamic_cast<const ContentSizeFitter*>(c)) k.bits |= kKindContentSizeFitter;
         if (dynamic_cast<const Shadow*>(c)) k.bits |= kKindShadow;
         if (dynamic_cast<const LayoutElement*>(c)) k.bits |= kKindLayoutElementComponent;
         it = cache.emplace(t, k).first;  // node-based: the pointer stays valid
@@ -64,6 +69,13 @@ ILayoutElement* AsLayoutElement(Component* c, std::uint32_t* bits) {
     if (bits) *bits = k.bits;
     if (!(k.bits & kKindLayoutElement)) return nullptr;
     return reinterpret_cast<ILayoutElement*>(reinterpret_cast<char*>(c) + k.layoutOffset);
+}
+
+ILayoutController* AsLayoutController(Component* c) {
+    if (!c) return nullptr;
+    const KindInfo& k = InfoOf(c);
+    if (!(k.bits & kKindLayoutController)) return nullptr;
+    return reinterpret_cast<ILayoutController*>(reinterpret_cast<char*>(c) + k.controllerOffset);
 }
 
 }  // namespace engine
