@@ -66,7 +66,7 @@ void Graphic::AppendBaseDrawState(FrameState& s) const {
     GameObject* go = gameObject();
     for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
         Component* c = go->GetComponentAt(i);
-        if (!(ComponentKind(c) & kKindShadow)) continue;
+        if (c == go->transform() || !(ComponentKind(c) & kKindShadow)) continue;
         auto* fx = static_cast<Shadow*>(c);
         s.Add(static_cast<const void*>(fx)), s.Add(fx->enabled());
         s.Add(fx->effectColor), s.Add(fx->effectDistance), s.Add(fx->useGraphicAlpha);
@@ -86,7 +86,7 @@ void Graphic::Draw(RenderContext& ctx, const CanvasItem& item) {
     GameObject* go = gameObject();
     for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
         Component* c = go->GetComponentAt(i);
-        if (!(ComponentKind(c) & kKindShadow)) continue;
+        if (c == go->transform() || !(ComponentKind(c) & kKindShadow)) continue;
         auto* fx = static_cast<Shadow*>(c);
         if (fx->enabled()) fx->DrawEffect(*this, ctx, item);
     }
