@@ -71,7 +71,7 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
     return a.creation < b.creation;
 }
 SortKey KeyOf(const Renderer& r) {
-    Transform* t = r.gameObject() ? r.transform() : nullptr;
+    Transform* t = r.gameObject() ? r.gameObject()->transform() : nullptr;
     return {SortingLayer::GetLayerValueFromID(r.sortingLayerID()), r.sortingOrder(),
             t ? t->position().z : 0.0f, r.creationIndex(), const_cast<Renderer*>(&r)};
 }

@@ -18,7 +18,7 @@ Vector2 SpriteRenderer::size() const {
 }
 
 void SpriteRenderer::WorldCorners(Vector3 out[4]) const {
-    Transform* t = transform();
+    Transform* t = gameObject()->transform();  // inline: this runs for every sprite, twice a frame
     CornerCache& k = corners_;
     if (k.transformChanges == Transform::changeCount() && k.transform == t && k.sprite == sprite_.get() &&
         k.flipX == flipX_ && k.flipY == flipY_) {
