@@ -111,10 +111,8 @@ RectTransform* CanvasConstructor::CreateSimpleCanvas() {
 
 void CanvasConstructor::CreateEventSystemIfNotExist() {
     if (engine::EventSystem::current()) return;
-    engine::GameObject* go = engine::GameObject::Create("EventSystem");
-    go->AddComponent<engine::EventSystem>();
-    go->AddComponent<engine::StandaloneInputModule>();
-    go->SetActive(true);
+    // The service container's: one made in the active scene would go with that scene.
+    ServiceContainer::eventSystem();
 }
 
 // --- Objects

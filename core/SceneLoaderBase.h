@@ -58,6 +58,8 @@ class SceneLoaderBase {
     static bool IsSceneLoaded(std::string_view scene);
     static std::string GetTargetSceneName();
     static std::string GetSuspendedSceneName() { return suspended_scene; }
+    // Forgets the put-aside target (an offer that could not be shown after all).
+    static void ClearSuspendedScene() { suspended_scene.clear(); }
     static std::string GetPreviousSceneName() { return previous_scene; }
     static std::string first_scene();
     static float transition_duration();

@@ -50,8 +50,6 @@ class InitializeSceneOffer {
     }
     static bool RegisterEntry(std::string fullName, Factory factory);
     static const std::vector<Entry>& Entries();
-    // Test support: drops the entries registered after the first `count`.
-    static void Truncate(std::size_t count);
 };
 
 // Base of the offers that redirect to a scene of their own, with the interval and scene rules.

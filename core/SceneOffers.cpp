@@ -37,10 +37,6 @@ bool InitializeSceneOffer::RegisterEntry(std::string fullName, Factory factory) 
 
 const std::vector<InitializeSceneOffer::Entry>& InitializeSceneOffer::Entries() { return Table(); }
 
-void InitializeSceneOffer::Truncate(std::size_t count) {
-    if (Table().size() > count) Table().resize(count);
-}
-
 // --- The registry
 
 void SceneLoaderBase::InsertSorted(std::shared_ptr<ISceneOffer> offer) {

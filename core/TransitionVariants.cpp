@@ -185,6 +185,7 @@ engine::Routine SimulationTransitionOffersHandler::LoadOfferScene(
     if (op->failed()) {
         // The offer could not be shown: the transition ends as if no offer had shown anything.
         self->target_scene = self->transition_name;
+        SceneLoaderBase::ClearSuspendedScene();
         self->loadAction = CoroutineHandler::Start(self->LoadAction());
         co_return;
     }

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "LoaderWorld.h"
+#include "core/CanvasConstructor.h"
 #include "core/KIVSettings.h"
 #include "core/KeyListener.h"
 #include "core/ServiceContainer.h"
@@ -125,6 +126,7 @@ TEST(SceneLoaderTest, MissingOrBrokenTargetsFallBackToTheFirstScene) {
     const std::vector<FallbackCase> cases = {
         {"missing target", nullptr, "NoSuchScene", "LoaderMenu", 1},
         {"bad scene data", nullptr, "LoaderBroken", "LoaderMenu", 1},
+        {"scene file that does not parse", nullptr, "LoaderUnparsable", "LoaderMenu", 1},
         {"other letter case", nullptr, "loadERb", "LoaderB", 0},
         {"first scene missing too", "loader_nofirst", "NoSuchScene", "", 3},
         {"broken target, first missing", "loader_nofirst", "LoaderBroken", "", 3},
@@ -231,6 +233,24 @@ TEST(SceneLoaderTest, SplashPlaysOnAWhiteBackgroundWithHiddenControls) {
     EXPECT_EQ(options.background.g, 1.0f);
     EXPECT_TRUE(options.controlsHidden);
     EXPECT_EQ(options.scale, outside::video::ScaleMode::AspectFill);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SceneLoaderTest, CodeMadeEventSystemIsTheContainersAndOutlivesSceneChanges) {
+    engine::TestWorld world(LoaderOptions());
+    ASSERT_TRUE(world.LoadScene("LoaderA"));
+    KIV::CanvasConstructor::CreateEventSystemIfNotExist();
+    engine::EventSystem* es = engine::EventSystem::current();
+    ASSERT_NE(es, nullptr);
+    SceneLoaderBase::SwitchViaEmpty("LoaderB");
+    ASSERT_TRUE(world.WaitUntil([] { return Active() == "None"; }, 2.0));
+    EXPECT_EQ(engine::EventSystem::current(), es);  // the empty scene gets input too
+    ASSERT_TRUE(world.WaitUntil(Idle, 2.0));
+    EXPECT_EQ(engine::EventSystem::current(), es);
+    EXPECT_EQ(es->gameObject()->scene(), engine::SceneManager::persistentScene());
 }
 
 }  // namespace

@@ -50,6 +50,37 @@ class RedirectOffer : public SceneOfferBase {
     std::vector<std::string> ScenesList() override { return {"LoaderA"}; }
 };
 
+// Marked classes of this test program: one is no offer, one throws when made, one is empty.
+struct NotAnOffer {};
+struct ThrowingOffer : Probe {
+    ThrowingOffer() : Probe("throwing", 0) { throw std::runtime_error("cannot build"); }
+};
+struct EmptyOffer : Probe {
+    EmptyOffer() : Probe("empty", 0) {}
+    bool IsEmpty() override { return true; }
+};
+struct MarkedOffer : Probe {
+    MarkedOffer() : Probe("marked", 20) {}
+};
+KIV_INITIALIZE_SCENE_OFFER(NotAnOffer, "Tests.NotAnOffer");
+KIV_INITIALIZE_SCENE_OFFER(ThrowingOffer, "Tests.ThrowingOffer");
+KIV_INITIALIZE_SCENE_OFFER(EmptyOffer, "Tests.EmptyOffer");
+KIV_INITIALIZE_SCENE_OFFER(MarkedOffer, "Tests.MarkedOffer");
+
+TEST(SceneOffersTest, RegistryIsBuiltFromTheMarkedClassesOnFirstUse) {
+    engine::TestWorld world(LoaderOptions());
+    EXPECT_TRUE(SceneLoaderBase::offers().empty());
+    ASSERT_NE(SceneLoaderBase::FindOffer<MarkedOffer>(), nullptr);
+    EXPECT_NE(SceneLoaderBase::FindOffer<KIV::SceneManagement::SleeplessSceneOffer>(), nullptr);
+    EXPECT_EQ(SceneLoaderBase::FindOffer<EmptyOffer>(), nullptr);
+    EXPECT_EQ(SceneLoaderBase::offers().size(), 2u);
+    EXPECT_TRUE(world.log().Contains("Offer Tests.NotAnOffer are not ISceneOffer", engine::LogType::Error));
+    EXPECT_EQ(world.log().CountContaining("create offer runtime_error - cannot build", engine::LogType::Exception), 1u);
+    EXPECT_TRUE(world.log().Contains("Initialize Scene Offers count: 2"));
+    SceneLoaderBase::RemoveOffers<MarkedOffer>();
+    EXPECT_EQ(SceneLoaderBase::FindOffer<MarkedOffer>(), nullptr);
+}
+
 TEST(SceneOffersTest, AskedByPriorityUntilOneShowsSomething) {
     engine::TestWorld world(LoaderOptions());
     ASSERT_TRUE(world.LoadScene("LoaderA"));
@@ -70,7 +101,7 @@ TEST(SceneOffersTest, AskedByPriorityUntilOneShowsSomething) {
     EXPECT_EQ(asked, (std::vector<std::string>{"90", "80", "50"}));
     EXPECT_EQ(world.log().CountContaining("offer runtime_error - offer broke", engine::LogType::Exception), 1u);
     EXPECT_TRUE(world.log().Contains("Check Scene Offers removed invalid: "));
-    EXPECT_EQ(SceneLoaderBase::offers().size(), 6u);  // the sleepless offer of the game, minus the invalid one
+    EXPECT_EQ(SceneLoaderBase::offers().size(), 7u);  // with the game's and this program's marked offers, minus the invalid one
     EXPECT_EQ(SceneLoaderBase::GetSuspendedSceneName(), "LoaderB");
     EXPECT_EQ(SceneLoaderBase::GetPreviousSceneName(), "LoaderA");
 
@@ -92,7 +123,7 @@ TEST(SceneOffersTest, EqualPrioritiesAreAskedInRegistrationOrder) {
     for (const char* n : {"first", "second", "third"}) SceneLoaderBase::AddOffer(std::make_shared<Probe>(n, 10));
     SceneLoaderBase::AddOffer(std::make_shared<Probe>("high", 11));
     EXPECT_EQ(SceneLoaderBase::CheckAllOffers("LoaderA", "LoaderB"), OfferReply::Skipped);
-    EXPECT_EQ(asked, (std::vector<std::string>{"high", "first", "second", "third"}));
+    EXPECT_EQ(asked, (std::vector<std::string>{"marked", "high", "first", "second", "third"}));
 }
 
 TEST(SceneOffersTest, BaseOfferRules) {

@@ -234,6 +234,7 @@ TEST(SimulationOffersTransitionTest, FailedOfferSceneEndsAsIfNoOfferShowed) {
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(world.errorCount(), 1u);  // the scene file's own error
     EXPECT_LT(offer->last_show_time, -1e30f);  // not shown
+    EXPECT_EQ(SceneLoaderBase::GetSuspendedSceneName(), "");
 }
 
 }  // namespace
