@@ -13,14 +13,38 @@ namespace KIV::Localization {
 
 namespace {
 
-bool Find(const ClipMap& map, std::string_view name, std::shared_ptr<engine::AudioClip>& clip) {
-    auto it = map.find(Extensions::LowerName(name));
-    if (it == map.end()) return false;
-    clip = it->second;
-    return true;
+bool Find(ClipMap& map, std::string_view name, std::shared_ptr<engine::AudioClip>& clip) {
+    return map.TryGet(Extensions::LowerName(name), clip);
+}
+
+void Refuse(const std::string& name) {
+    Exception(KIVDebug::Localization, "AddSound", std::invalid_argument("Can't add sound [" + name + "]"));
 }
 
 }  // namespace
+
+bool ClipMap::Add(std::string key, std::shared_ptr<engine::AudioClip> clip) {
+    return entries_.emplace(std::move(key), Entry{{}, std::move(clip)}).second;
+}
+
+bool ClipMap::AddResource(std::string key, std::string path) {
+    return entries_.emplace(std::move(key), Entry{std::move(path), nullptr}).second;
+}
+
+bool ClipMap::TryGet(const std::string& key, std::shared_ptr<engine::AudioClip>& clip) {
+    auto it = entries_.find(key);
+    if (it == entries_.end()) return false;
+    Entry& e = it->second;
+    if (!e.clip && !e.path.empty()) e.clip = engine::Resources::Load<engine::AudioClip>(e.path);
+    clip = e.clip;
+    return true;
+}
+
+std::vector<std::string> ClipMap::Keys() const {
+    std::vector<std::string> keys;
+    for (auto& [k, e] : entries_) keys.push_back(k);
+    return keys;
+}
 
 Language LocalizationStorage::GetLoadedLang() {
     if (loaded_lang != Language::None) return loaded_lang;
@@ -43,12 +67,12 @@ bool LocalizationStorage::TryGetSoundNonLang(std::string_view name, std::shared_
 
 void LocalizationStorage::AddSound(const std::shared_ptr<engine::AudioClip>& clip, ClipMap& target) {
     if (!clip) return;
-    std::string key = Extensions::LowerName(clip->name());
-    if (target.count(key)) {
-        Exception(KIVDebug::Localization, "AddSound", std::invalid_argument("Can't add sound [" + clip->name() + "]"));
-        return;
-    }
-    target.emplace(std::move(key), clip);
+    if (!target.Add(Extensions::LowerName(clip->name()), clip)) Refuse(clip->name());
+}
+
+void LocalizationStorage::AddSound(const std::string& resourcePath, ClipMap& target) {
+    std::string name = resourcePath.substr(resourcePath.rfind('/') + 1);
+    if (!target.AddResource(Extensions::LowerName(name), resourcePath)) Refuse(name);
 }
 
 void LocalizationStorage::SetReadyLanguage(Language lang, bool save) {
@@ -60,8 +84,8 @@ void LocalizationStorage::SetReadyLanguage(Language lang, bool save) {
 }
 
 LocalizationResources::LocalizationResources() {
-    for (auto& clip : engine::Resources::LoadAll<engine::AudioClip>(nonlanguage_path))
-        AddSound(clip, nonlanguage_sounds);
+    for (const std::string& path : engine::Resources::List<engine::AudioClip>(nonlanguage_path))
+        AddSound(path, nonlanguage_sounds);
 }
 
 void LocalizationResources::InitLanguage() { InitLanguage(Languages::DetectLanguage(true)); }
@@ -79,9 +103,9 @@ void LocalizationResources::InitLanguage(Language required) {
 void LocalizationResources::InitLanguageSounds(Language required) {
     language_sounds.clear();
     std::string name = Languages::Name(required);
-    auto clips = engine::Resources::LoadAll<engine::AudioClip>(std::string(multilanguage_path) + name + "/");
+    auto clips = engine::Resources::List<engine::AudioClip>(std::string(multilanguage_path) + name + "/");
     Log(KIVDebug::Localization, "Initialization resources for " + name);
-    for (auto& clip : clips) AddSound(clip, language_sounds);
+    for (const std::string& path : clips) AddSound(path, language_sounds);
     SetReadyLanguage(required, true);
 }
 

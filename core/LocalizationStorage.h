@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/Languages.h"
 #include "core/SafeEvent.h"
@@ -16,7 +17,28 @@ class AudioClip;
 
 namespace KIV::Localization {
 
-using ClipMap = std::map<std::string, std::shared_ptr<engine::AudioClip>>;
+// Clips by lower-cased name. A clip of the built-in resources is registered by its path and decoded
+// on first use, so start-up lists the clip folders instead of decoding every sound.
+class ClipMap {
+  public:
+    bool empty() const { return entries_.empty(); }
+    std::size_t size() const { return entries_.size(); }
+    std::size_t count(const std::string& key) const { return entries_.count(key); }
+    void clear() { entries_.clear(); }
+    // False when the key is taken; the first entry stays.
+    bool Add(std::string key, std::shared_ptr<engine::AudioClip> clip);
+    bool AddResource(std::string key, std::string path);
+    // The clip of the key, decoded now if it was not yet; false when the key is absent.
+    bool TryGet(const std::string& key, std::shared_ptr<engine::AudioClip>& clip);
+    std::vector<std::string> Keys() const;
+
+  private:
+    struct Entry {
+        std::string path;
+        std::shared_ptr<engine::AudioClip> clip;
+    };
+    std::map<std::string, Entry> entries_;
+};
 
 class LocalizationStorage {
   public:
@@ -42,6 +64,8 @@ class LocalizationStorage {
     // Adds under the lower-cased clip name; a second clip of that name is refused (logged) and the
     // first stays.
     void AddSound(const std::shared_ptr<engine::AudioClip>& clip, ClipMap& target);
+    // The same for a clip of the built-in resources, by its path ("Sounds/NonLanguage/click").
+    void AddSound(const std::string& resourcePath, ClipMap& target);
     // Marks the language loaded, starts its text table, saves the choice when asked, raises the event.
     void SetReadyLanguage(Language lang, bool save);
 };

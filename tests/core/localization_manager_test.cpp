@@ -146,6 +146,16 @@ TEST(LanguagesTest, AMissingLocaleClassIsAnErrorForTheCallerNotACrash) {
     EXPECT_THROW(Languages::GetOSLanguage(), outside::java::JavaException);
 }
 
+TEST(LanguagesTest, ABridgeFailureAtStartUpIsLoggedByTheStartUpTable) {
+    engine::TestWorld world;
+    outside::Settings::Patch("java", {{"missing_classes", {"java.util.Locale"}}});
+    engine::Application::SetSystemLanguage(SystemLanguage::Unknown);
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    EXPECT_EQ(world.log().CountContaining("ClassNotFoundException", engine::LogType::Exception), 1u);
+    EXPECT_FALSE(LocalizationManager::storage->IsLanguageReady());
+    world.Step(3);  // the game goes on
+}
+
 TEST(LanguagesTest, TheLocaleObjectsAreReleased) {
     engine::TestWorld world(FixtureOnly());
     outside::Settings::Patch("java", {{"locale", "fr_FR"}});

@@ -324,19 +324,32 @@ TEST_F(LoaderTest, DownloadThenCacheHitThenCorruptCacheIsReplaced) {
     EXPECT_EQ(world->log().Count(engine::LogType::Error), 1u);  // the damaged copy, named once
 }
 
+TEST_F(LoaderTest, WithoutACacheFolderTheTableIsStillDownloaded) {
+    fs::create_directories(engine::Application::temporaryCachePath());
+    std::ofstream(engine::Application::temporaryCachePath() + "/CachedText") << "a file in the folder's place";
+    transport->Set(std::string(kWeb) + "english.json", Answer(200, kGoodJson));
+    LoadResult r = Load(PathInfo(kWeb, ""));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(world->log().CountContaining("LoadableLangText", engine::LogType::Exception), 1u);
+    EXPECT_TRUE(fs::is_regular_file(engine::Application::temporaryCachePath() + "/CachedText"));
+}
+
 TEST_F(LoaderTest, FailedOrEmptyDownloadsWriteNothing) {
     struct Case {
         const char* name;
         outside::net::TableTransport::Entry entry;
+        std::size_t errorLines;  // only a damaged table is named
     } cases[] = {
-        {"server error", Answer(500, "oops")},
-        {"no connection", Answer(200, "", "Connection refused")},
-        {"empty answer", Answer(200, "")},
-        {"truncated answer", Answer(200, R"({"data": [)")},
+        {"server error", Answer(500, "oops"), 0},
+        {"no connection", Answer(200, "", "Connection refused"), 0},
+        {"empty answer", Answer(200, ""), 0},
+        {"truncated answer", Answer(200, R"({"data": [)"), 1},
     };
     for (const Case& c : cases) {
         transport->Set(std::string(kWeb) + "english.json", c.entry);
+        world->log().Clear();
         LoadResult r = Load(PathInfo(kWeb, ""));
+        EXPECT_EQ(world->log().Count(engine::LogType::Error), c.errorLines) << c.name;
         EXPECT_EQ(r.calls, 1) << c.name;
         EXPECT_FALSE(r.ok) << c.name;
         EXPECT_EQ(r.table, nullptr) << c.name;
