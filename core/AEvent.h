@@ -1,5 +1,5 @@
 #pragma once
-// A typed event with one to four arguments that a class hands out as a field.
+// A typed event with up to four arguments that a class hands out as a field.
 // Unlike SafeEvent it catches nothing and refuses no duplicate: a handler
 // added twice runs twice, and a throwing handler stops the invocation and
 // reaches the caller. The handler list is immutable and replaced by an atomic
@@ -19,7 +19,7 @@ namespace Extensions {
 
 template <class... Args>
 class AEvent {
-    static_assert(sizeof...(Args) >= 1 && sizeof...(Args) <= 4, "AEvent takes one to four arguments");
+    static_assert(sizeof...(Args) <= 4, "AEvent takes up to four arguments");
 
   public:
     using HandlerType = KIV::Handler<void(Args...)>;

@@ -18,6 +18,7 @@
 #include "engine/log/Log.h"
 #include "engine/object/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SafeFile.h"
 
 namespace engine {
 
@@ -119,21 +120,6 @@ void EnsureLoaded(State& s) {
         }
     }
     s.values = std::move(values);
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    const char* p = data.data();
-    std::size_t left = data.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    return true;
 }
 
 template <class T>
@@ -266,7 +252,7 @@ bool PlayerPrefs::Save() {
         Log::Error("PlayerPrefs: cannot write " + tmp.string() + ": " + std::strerror(errno));
         return false;
     }
-    bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
+    bool ok = SafeFile::WriteAll(fd, data) && ::fsync(fd) == 0;
     int err = errno;
     ::close(fd);
     if (!ok) {

@@ -625,6 +625,10 @@ double MediationSdk::fullscreenRemaining() {
     const Fullscreen& f = st().fullscreen;
     return f.active ? std::max(0.0, f.duration - f.elapsed) : 0.0;
 }
+double MediationSdk::fullscreenDuration() {
+    const Fullscreen& f = st().fullscreen;
+    return f.active ? f.duration : 0.0;
+}
 bool MediationSdk::closeButtonVisible() {
     return st().fullscreen.active && st().fullscreen.elapsed >= config().closeAfter;
 }
@@ -632,7 +636,8 @@ bool MediationSdk::closeButtonVisible() {
 Rect MediationSdk::closeButtonRect() {
     float w = static_cast<float>(engine::Screen::width());
     float h = static_cast<float>(engine::Screen::height());
-    float size = std::max(24.0f, std::min(w, h) * 0.09f);
+    // Big enough for a small finger.
+    float size = std::max(48.0f, std::min(w, h) * 0.15f);
     float margin = size * 0.3f;
     return Rect(w - margin - size, h - margin - size, size, size);
 }

@@ -220,6 +220,7 @@ class MediationSdk {
     static bool fullscreenVisible();
     static AdType fullscreenType();
     static double fullscreenRemaining();  // seconds
+    static double fullscreenDuration();   // seconds, the whole show
     static bool closeButtonVisible();
     // The close button's rectangle in screen pixels while a fullscreen ad is up.
     static Rect closeButtonRect();

@@ -324,6 +324,16 @@ TEST_F(LoaderTest, DownloadThenCacheHitThenCorruptCacheIsReplaced) {
     EXPECT_EQ(world->log().Count(engine::LogType::Error), 1u);  // the damaged copy, named once
 }
 
+TEST_F(LoaderTest, WithoutACacheFolderTheTableIsStillDownloaded) {
+    fs::create_directories(engine::Application::temporaryCachePath());
+    std::ofstream(engine::Application::temporaryCachePath() + "/CachedText") << "a file in the folder's place";
+    transport->Set(std::string(kWeb) + "english.json", Answer(200, kGoodJson));
+    LoadResult r = Load(PathInfo(kWeb, ""));
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(world->log().CountContaining("LoadableLangText", engine::LogType::Exception), 1u);
+    EXPECT_TRUE(fs::is_regular_file(engine::Application::temporaryCachePath() + "/CachedText"));
+}
+
 TEST_F(LoaderTest, FailedOrEmptyDownloadsWriteNothing) {
     struct Case {
         const char* name;
