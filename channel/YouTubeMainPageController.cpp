@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "channel/ChannelCounters.h"
-#include "channel/ChannelSeams.h"
+#include "audio/FXName.h"
 #include "channel/FloatingNumber.h"
 #include "channel/RecipeSelectionState.h"
 #include "channel/VideoPreview.h"
@@ -36,8 +36,8 @@ void YouTubeMainPageController::Init() {
         if (!preview) continue;
         if (video->isOpen()) {
             VideoType type = video->videoType();
-            preview->Init(video, [type] {
-                ChannelSeams::PlayButtonMenu();
+            preview->Init(video, [this, type] {
+                FX(FXName::button_menu, 0.0f, false);
                 BufferController::SetMainData(BufferKey::YouTubePageFirstOpenedVideoType, type);
                 PrototypeHelpers::ChangeLevel(Scenes::YouTubeVideoPage);
             });
@@ -62,7 +62,7 @@ void YouTubeMainPageController::SStart() {
 }
 
 void YouTubeMainPageController::OnClickAddSubscribers() {
-    ChannelSeams::PlayButtonMenu();
+    FX(FXName::button_menu, 0.0f, false);
     auto data = DataController::Instance()->currentPlayerData();
     data->subscribers(ChannelCounters::AddRandom(data->subscribers()));
 }

@@ -2,7 +2,7 @@
 
 
 #include "channel/ChannelCounters.h"
-#include "channel/ChannelSeams.h"
+#include "audio/FXName.h"
 #include "channel/FloatingNumber.h"
 #include "channel/VideoPreview.h"
 #include "core/Languages.h"
@@ -210,32 +210,32 @@ engine::GameObject* YouTubePageController::LaunchNumberReceived(engine::Text* nu
 }
 
 void YouTubePageController::AddRandomSubscribers() {
-    ChannelSeams::PlayButtonMenu();
+    FX(FXName::button_menu, 0.0f, false);
     auto data = DataController::Instance()->currentPlayerData();
     data->subscribers(ChannelCounters::AddRandom(data->subscribers()));
 }
 
 void YouTubePageController::AddRandomLikes() {
     if (!_currentVideoInfo) return;
-    ChannelSeams::PlayButtonMenu();
+    FX(FXName::button_menu, 0.0f, false);
     _currentVideoInfo->likes(ChannelCounters::AddRandom(_currentVideoInfo->likes()));
 }
 
 void YouTubePageController::AddRandomDislikes() {
     if (!_currentVideoInfo) return;
-    ChannelSeams::PlayButtonMenu();
+    FX(FXName::button_menu, 0.0f, false);
     _currentVideoInfo->dislikes(ChannelCounters::AddRandom(_currentVideoInfo->dislikes()));
 }
 
 void YouTubePageController::AddRandomViews() {
     if (!_currentVideoInfo) return;
-    ChannelSeams::PlayButtonMenu();
+    FX(FXName::button_menu, 0.0f, false);
     _currentVideoInfo->views(ChannelCounters::AddRandom(_currentVideoInfo->views()));
 }
 
 void YouTubePageController::OpenVideo() {
     if (!_currentVideoInfo) return;
-    ChannelSeams::PlayButtonMenu();
+    FX(FXName::button_menu, 0.0f, false);
     BufferController::SetMainData(BufferKey::YouTubePageFirstOpenedVideoType, _currentVideoInfo->videoType());
     if (_videoOpenedImage && _videoImage) _videoOpenedImage->SetSprite(_videoImage->sprite());
     for (VideoPreview* preview : _previews)

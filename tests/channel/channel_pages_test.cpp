@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "channel/ChannelSeams.h"
+#include "audio/FXName.h"
 #include "channel/RecipeSelectionState.h"
 #include "channel/VideoPreview.h"
 #include "channel/YouTubeMainPageController.h"
@@ -29,6 +29,7 @@
 #include "engine/ui/Text.h"
 #include "gameplay/BufferController.h"
 #include "gameplay/DataController.h"
+#include "gameplay/GameAudioSeam.h"
 #include "gameplay/LangTextController.h"
 #include "gameplay/PlayerData.h"
 
@@ -61,11 +62,13 @@ class ChannelPages : public ::testing::Test {
             if (key.starts_with("VideoDescription")) return "About " + std::string(key.substr(16));
             return std::string(def);
         });
-        ChannelSeams::playButtonMenu = [this] { ++buttonSounds; };
+        GameAudioSeam::playEffect = [this](int effect, float fade, bool loop) {
+            if (effect == static_cast<int>(FXName::button_menu) && fade == 0.0f && !loop) ++buttonSounds;
+        };
     }
     void TearDown() override {
         LangTextController::SetTextSource({});
-        ChannelSeams::playButtonMenu = nullptr;
+        GameAudioSeam::playEffect = nullptr;
         engine::Random::SetSource({});
     }
 
