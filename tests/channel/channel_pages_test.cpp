@@ -346,6 +346,33 @@ TEST_F(ChannelPages, VideoPageCountersFloatAndRetappingTheShownTileKeepsOneNumbe
     EXPECT_EQ(page->_likesCountText->text(), "3");
 }
 
+TEST_F(ChannelPages, VideoPageCountersHoldAtTheSaveFileMaximum) {
+    engine::TestWorld world;
+    const std::uint32_t max = std::numeric_limits<std::uint32_t>::max();
+    Open(VideoType::Cake, max, max, max);
+    Record()->subscribers(max);
+    ASSERT_TRUE(world.LoadScene("YouTubeVideoPage"));
+    world.Step(2);
+    auto* page = YouTubePageController::Instance();
+    EXPECT_EQ(page->_likesCountText->text(), "4294967295") << "plain right after the switch";
+    EXPECT_EQ(page->_subscribersCountText->text(), "+999999");
+    ScriptDraws({2, 2, 2, 2});
+    for (engine::Button* b : {page->_addLikesButton.get(), page->_addDislikesButton.get(),
+                              page->_addViewsButton.get(), page->_addSubscribersButton.get()})
+        Tap(world, b);
+    auto cake = Video(VideoType::Cake);
+    EXPECT_EQ(cake->likes(), max);
+    EXPECT_EQ(cake->dislikes(), max);
+    EXPECT_EQ(cake->views(), max);
+    EXPECT_EQ(Record()->subscribers(), max);
+    EXPECT_EQ(page->_likesCountText->text(), "+999999");
+    EXPECT_EQ(page->_dislikesCountText->text(), "+999999");
+    EXPECT_EQ(page->_viewsCountText->text(), "+9999999 views");
+    EXPECT_EQ(Floating(page->_canvas.get(), page->_likesNumberTemplate.get()), std::vector<std::string>{"0"});
+    EXPECT_EQ(Floating(page->_canvas.get(), page->_dislikesNumberTemplate.get()), std::vector<std::string>{"0"});
+    EXPECT_EQ(VideoPreview::LitStars(true, max, max), 2);
+}
+
 TEST_F(ChannelPages, PlayZoomsThenSetsTheReplayKeyAndSwitchesToTheRecipe) {
     engine::TestWorld world;
     Open(VideoType::Pancakes, 1, 0, 1);
