@@ -266,8 +266,21 @@ TEST_F(ChannelPages, AddSubscribersAddsOneOrTwoWithOneFloatingNumberEach) {
     EXPECT_EQ(Floating(page->_canvas.get(), page->_floatingNumberTemplate.get()),
               (std::vector<std::string>{"+1", "+2"}));
     EXPECT_EQ(buttonSounds, 2);
-    // The number rises 40 and is gone after its fade in and out.
     world.StepSeconds(2.3);
+    EXPECT_TRUE(Floating(page->_canvas.get(), page->_floatingNumberTemplate.get()).empty());
+
+    // A number starts on the counter, invisible, rises 40 in 1 s while it fades in, fades out, and goes.
+    engine::Vector3 counter = page->_subscribersCountText->transform()->position();
+    engine::GameObject* n = page->LaunchNumberReceived(page->_floatingNumberTemplate.get(), -3, {0, 1}, 40);
+    auto* text = n->GetComponent<engine::Text>();
+    EXPECT_EQ(text->text(), "-3");
+    EXPECT_EQ(n->transform()->parent(), page->_canvas->transform());
+    EXPECT_NEAR(n->transform()->position().y, counter.y, 0.5f);
+    EXPECT_FLOAT_EQ(text->color().a, 0.0f);
+    world.StepSeconds(1.0);
+    EXPECT_NEAR(n->transform()->position().y, counter.y + 40.0f, 0.5f);
+    EXPECT_NEAR(text->color().a, page->_floatingNumberTemplate->color().a, 0.05f);
+    world.StepSeconds(1.1);
     EXPECT_TRUE(Floating(page->_canvas.get(), page->_floatingNumberTemplate.get()).empty());
     // The growth from elsewhere floats too; at the 32-bit maximum the button adds nothing and wraps nothing.
     Record()->subscribers(std::numeric_limits<std::uint32_t>::max());
