@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/input/Input.h"
+#include "engine/log/Log.h"
 #include "engine/physics2d/Physics2D.h"
 #include "engine/render/Camera.h"
 
@@ -53,7 +54,14 @@ void BaseInputController::RunActions() {
     // were, and stop once the position falls outside the list.
     const std::size_t n = currentActions_.size();
     for (std::size_t i = 0; i < n && i < currentActions_.size(); ++i) {
-        if (std::shared_ptr<BaseAction> action = currentActions_[i].lock()) action->Update();
+        std::shared_ptr<BaseAction> action = currentActions_[i].lock();
+        if (!action) continue;
+        // A failing action ends its own step; the others and the release clean-up still run.
+        try {
+            action->Update();
+        } catch (const std::exception& e) {
+            engine::Log::Exception(e, "BaseInputController");
+        }
     }
     std::erase_if(currentActions_, [](const std::weak_ptr<BaseAction>& a) { return a.expired(); });
 }
