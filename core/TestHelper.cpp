@@ -96,7 +96,7 @@ void TestHelper::Update() {
 void TestHelper::Measure(float unscaledDelta) {
     // A frame time of 0 has no rate to tell; a tiny one must not overflow the whole number.
     if (unscaledDelta > 0) {
-        double fps = std::floor(1.0 / static_cast<double>(unscaledDelta));
+        double fps = std::floor(static_cast<double>(1.0f / unscaledDelta));
         lastFPS = static_cast<int>(std::min(fps, static_cast<double>(std::numeric_limits<int>::max())));
     }
     if (open) totalSystemInfo = BuildSystemInfo();
