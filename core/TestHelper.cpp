@@ -176,7 +176,7 @@ void TestHelper::OnGUI() {
         panel.background = engine::Color{0, 0, 0, 0.55f};
         panel.padding = 6;
         engine::Rect info = systemInfoRect;
-        info.y = mainBtnRect.y + mainBtnRect.height * 2.2f + 6;
+        info.y = mainBtnRect.y + (mainBtnRect.height + 3) * (errorsCount > 0 ? 3.0f : 1.0f) + 6;  // below the buttons
         info.x = mainBtnRect.x;
         info.height = engine::DebugGUI::LineHeight(panel) * 3 + 14;
         engine::DebugGUI::Label(info, totalSystemInfo, panel);
