@@ -86,6 +86,8 @@ void HiddenInformation::ShowAccessWindow() {
     camera->SetClearFlags(engine::CameraClearFlags::SolidColor);
     camera->SetBackgroundColor(engine::Color32{140, 57, 57, 255});
 
+    // A gate still open from an earlier call goes now: its buttons point at the window replaced below.
+    if (accessWindow) accessWindow->DestroyWindow();
     if (EditorBridge::isEditor) {
         ShowWindow(remembered);
         return;
@@ -96,6 +98,10 @@ void HiddenInformation::ShowAccessWindow() {
 }
 
 void HiddenInformation::ShowWindow(const std::string& backToSceneName) {
+    if (hiddenWindow && hiddenWindow->baseTran) {
+        engine::Transform* canvas = hiddenWindow->baseTran->parent();
+        engine::Destroy(canvas ? canvas->gameObject() : hiddenWindow->baseObject.get());
+    }
     hiddenWindow = std::make_shared<HiddenWindow>(backToSceneName);
 }
 
@@ -116,35 +122,36 @@ HiddenInformation::HiddenWindow::HiddenWindow(std::string backTo, engine::RectTr
     const float canvasHeight = baseTran->rect().height;
     const float screenHeight = static_cast<float>(std::max(1, engine::Screen::height()));
     safeAreaTopOffset = canvasHeight * (engine::Screen::safeArea().y / screenHeight);
-    CoroutineHandler::Start(Build(this, baseObject));
+    CoroutineHandler::Start(Build(this, alive_, baseObject));
 }
 
-engine::Routine HiddenInformation::HiddenWindow::Build(HiddenWindow* self, engine::Ref<engine::GameObject> root) {
+engine::Routine HiddenInformation::HiddenWindow::Build(HiddenWindow* self, std::weak_ptr<int> alive,
+                                                      engine::Ref<engine::GameObject> root) {
     // One step a frame, from the frame after the window was made; the window goes with its scene.
     co_await engine::NextFrame{};
-    if (!root) co_return;
+    if (!root || alive.expired()) co_return;
     float h = self->safeAreaTopOffset + 5;
     h = self->CreateMainContainer() + h;
     self->buildStep = 1;
     co_await engine::NextFrame{};
-    if (!root) co_return;
+    if (!root || alive.expired()) co_return;
     self->FindExtensions();
     if (self->loadProgressRect) self->loadProgressRect->SetAnchorMax({0.4f, 0.5f});
     self->buildStep = 2;
     co_await engine::NextFrame{};
-    if (!root) co_return;
+    if (!root || alive.expired()) co_return;
     h = self->AddInfoText(h);
     if (self->mainContentTran) self->mainContentTran->SetSizeDelta({-rightScrollOffset, h});
     if (self->loadProgressRect) self->loadProgressRect->SetAnchorMax({0.5f, 0.5f});
     self->buildStep = 3;
     co_await engine::NextFrame{};
-    if (!root) co_return;
+    if (!root || alive.expired()) co_return;
     h = self->AddControlRows(h);
     if (self->mainContentTran) self->mainContentTran->SetSizeDelta({-rightScrollOffset, h});
     if (self->loadProgressRect) self->loadProgressRect->SetAnchorMax({0.7f, 0.5f});
     self->buildStep = 4;
     co_await engine::NextFrame{};
-    if (!root) co_return;
+    if (!root || alive.expired()) co_return;
     h = self->AddBlocks(h);
     if (self->mainContentTran) self->mainContentTran->SetSizeDelta({-rightScrollOffset, h});
     if (self->loadProgressRect) engine::Destroy(self->loadProgressRect->parent()->gameObject());

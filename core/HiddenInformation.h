@@ -95,7 +95,9 @@ class HiddenInformation::HiddenWindow : public CanvasConstructor {
     float AddBlocks(float h);
 
   private:
-    static engine::Routine Build(HiddenWindow* self, engine::Ref<engine::GameObject> root);
+    // The routine and the buttons hold the window by address: the token tells the routine it is gone.
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    static engine::Routine Build(HiddenWindow* self, std::weak_ptr<int> alive, engine::Ref<engine::GameObject> root);
 };
 
 }  // namespace KIV

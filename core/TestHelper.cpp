@@ -32,10 +32,10 @@ void TestHelper::OnEnable() {
     maxLogLineCount = w < h ? 55 : 110;
     mainBtnRect = engine::Rect{0.01f * w, 0.5f * h, 0.065f * std::max(w, h), 0.06f * std::min(w, h)};
     systemInfoRect = engine::Rect{5, 0, 0.5f * w, 0.5f * h};
-    engine::Ref<TestHelper> self(this);
-    logId_ = engine::Log::OnMessage().Add([self](const std::string& m, const std::string& s, engine::LogType t) {
-        if (self) self->HandleLog(m, s, t);
+    logId_ = engine::Log::OnMessage().Add([this](const std::string& m, const std::string& s, engine::LogType t) {
+        HandleLog(m, s, t);  // unsubscribed in OnDisable, before the component goes
     });
+    engine::Ref<TestHelper> self(this);
     ADS::Core::AdsInterop::OnFullscreenAdVisibilityChanged += Handler<void(bool)>(this, &TestHelper::OnFullscreenAd);
     drawerId_ = engine::DebugGUI::AddDrawer([self] {
         if (self) self->OnGUI();
@@ -56,6 +56,7 @@ void TestHelper::OnFullscreenAd(bool visible) {
 
 void TestHelper::HandleLog(const std::string& message, const std::string& stack, engine::LogType type) {
     if (type == engine::LogType::Warning || type == engine::LogType::Log) return;
+    std::lock_guard lock(logMutex);
     ++errorsCount;
     errorsList << "-- " << message << "\n";
     additionalLine += static_cast<int>(message.size()) / maxLogLineCount;
@@ -69,6 +70,11 @@ void TestHelper::HandleLog(const std::string& message, const std::string& stack,
         ++kept;
     }
     errorsList << "\n";
+}
+
+std::string TestHelper::ErrorsText() {
+    std::lock_guard lock(logMutex);
+    return errorsList.str();
 }
 
 void TestHelper::Update() {
@@ -126,7 +132,7 @@ float TestHelper::SliderToTimeScale(float slider) { return std::floor(std::clamp
 
 void TestHelper::OpenErrorsLog() {
     openErrorsLog = true;
-    errorContent = errorsList.str();
+    errorContent = ErrorsText();
     const int breaks = static_cast<int>(std::count(errorContent.begin(), errorContent.end(), '\n'));
     errorContentRect = engine::Rect{0, 0, 0.95f * static_cast<float>(engine::Screen::width()),
                                     engine::DebugGUI::LineHeight(labelStyle) * static_cast<float>(breaks + additionalLine)};
@@ -204,7 +210,7 @@ void TestHelper::OnGUI() {
         red.background = engine::Color{0.7f, 0.15f, 0.15f, 0.9f};
         if (engine::DebugGUI::Button(errors, "ERRORS: " + std::to_string(errorsCount), red)) OpenErrorsLog();
         engine::Rect copy{errors.x, errors.y + errors.height + 3, errors.width, errors.height};
-        if (engine::DebugGUI::Button(copy, "Click to copy", btnStyle)) engine::Clipboard::Set(errorsList.str());
+        if (engine::DebugGUI::Button(copy, "Click to copy", btnStyle)) engine::Clipboard::Set(ErrorsText());
     }
 }
 

@@ -3,6 +3,7 @@
 // button, an information panel (scene, time in it, fullscreen adverts, run time, frame rate), a
 // time-scale slider and the log of every error, assertion and exception since it started.
 
+#include <mutex>
 #include <sstream>
 #include <string>
 
@@ -38,7 +39,9 @@ class HiddenInformation::TestHelper : public engine::Behaviour {
     bool firstChange = false;
     std::string totalSystemInfo;
     std::string errorContent;
-    std::ostringstream errorsList;
+    std::ostringstream errorsList;  // under logMutex: the engine may report from any thread
+    std::mutex logMutex;
+    std::string ErrorsText();
     engine::Vector2 scrollPosition;
     engine::Vector2 startTouch;
 
