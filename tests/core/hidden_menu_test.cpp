@@ -251,3 +251,27 @@ TEST(HiddenMenuTest, TestHelperToggleAddsAndRemovesTheOverlay) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(HiddenMenuTest, OpeningTheMenuTwiceReplacesTheWindowSafely) {
+    engine::TestWorld world;
+    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    HiddenInformation::ShowAccessWindow();
+    HiddenInformation::ShowAccessWindow();
+    world.Step();
+    HiddenInformation::ShowWindow("MainMenu");
+    world.Step();
+    HiddenInformation::ShowWindow("MainMenu");
+    world.Step(8);
+    int menus = 0, gates = 0;
+    for (auto* go : engine::AllGameObjects(false)) {
+        if (go->name() == "HiddenMenu") ++menus;
+        if (go->name() == "AccessGate") ++gates;
+    }
+    EXPECT_EQ(menus, 1);
+    EXPECT_EQ(gates, 1);  // the second gate replaced the first
+    EXPECT_EQ(HiddenInformation::hiddenWindow->buildStep, 5);
+}
+
+}  // namespace

@@ -291,3 +291,17 @@ TEST_F(StoreInfoTest, AccountPagesGiveTheMostImportantApp) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreInfoTest, IosAccountPageGivesTheTargetIdAfterTheFirstAppLink) {
+    KIV::KIVSettings::container().ios_store_app_host = "https://apps.store.test";
+    std::string page = std::string(20000, ' ') + "<a href=\"https://apps.store.test/us/app/x/id1\">" +
+                       "&quot;targetId&quot;:&quot;555&quot;" + std::string(90000, ' ');
+    EXPECT_EQ(AccountInfo::ParseiOSAccountPage(Bytes(page)), std::optional<std::string>("555"));
+    EXPECT_EQ(AccountInfo::ParseiOSAccountPage(Bytes(std::string(100000, ' '))), std::nullopt);
+    std::string noLink = std::string(20000, ' ') + "&quot;targetId&quot;:&quot;555&quot;" + std::string(90000, ' ');
+    EXPECT_EQ(AccountInfo::ParseiOSAccountPage(Bytes(noLink)), std::nullopt);
+}
+
+}  // namespace

@@ -98,3 +98,29 @@ TEST(TestOverlayTest, TheLogSwitchesTheEventSystemOffAndNeverRevivesADestroyedOn
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TestOverlayTest, TheMainButtonIsDraggedByThePointer) {
+    engine::TestWorld world;
+    auto* helper = KIV::ServiceContainer::AddComponent<TestHelper>();
+    world.Step();
+    const engine::Rect start = helper->mainBtnRect;
+    const float cx = start.x + start.width / 2, cy = start.y + start.height / 2;  // y downward
+    world.PointerDown({cx + 5, 720 - cy});
+    world.Step();
+    EXPECT_TRUE(helper->drag);
+    world.PointerMove({cx + 205, 720 - (cy + 100)});
+    world.Step();
+    EXPECT_NEAR(helper->mainBtnRect.x, start.x + 200, 0.01);
+    EXPECT_NEAR(helper->mainBtnRect.y, start.y + 100, 0.01);
+    world.PointerUp({cx + 205, 720 - (cy + 100)});
+    world.Step();
+    EXPECT_FALSE(helper->drag);
+    // A press elsewhere drags nothing.
+    world.PointerDown({1000, 100});
+    world.Step();
+    EXPECT_FALSE(helper->drag);
+}
+
+}  // namespace
