@@ -18,6 +18,9 @@
 #include "gameplay/BufferController.h"
 #include "gameplay/SimulatableScene.h"
 #include "gameplay/SimulationParentController.h"
+#include "gameplay/input/AInputMain.h"
+#include "gameplay/input/BaseInfo.h"
+#include "gameplay/input/TapAction.h"
 
 using namespace KIV;
 
@@ -27,7 +30,8 @@ std::vector<std::string> cooked;  // the steps every recipe controller ran, acro
 
 KIV_ENUM(TestCakeState, std::int32_t, WaitBowl = 0, WaitWhisk = 1, Done = 2)
 
-// Two taps (the bowl, then the whisk) and a three-entry replay script.
+// Two taps (the bowl, then the whisk, through the gesture core) and a
+// three-entry replay script.
 class TestRecipe : public SimulatableScene<TestRecipe, TestCakeState> {
   public:
     engine::Ref<engine::Collider2D> bowl;
@@ -57,15 +61,25 @@ class TestRecipe : public SimulatableScene<TestRecipe, TestCakeState> {
         AddStep([this] { Whisk(); }, 1.5f);
         AddStep([this] { Finish(); }, 0.5f);
     }
-    void SUpdate() override {
-        if (isSimulated() || !mouseDown) return;
-        if (State() == TestCakeState::WaitBowl && IsTouchingColliderWorld(bowl.get())) {
-            AddToBowl();
-        } else if (State() == TestCakeState::WaitWhisk && IsTouchingColliderWorld(whisk.get())) {
-            Whisk();
-            Wait(0.5f, [this] { Finish(); });
-        }
+    // Live play arms one tap at a time; a replay arms none.
+    void SStart() override {
+        if (isSimulated()) return;
+        _bowlTap = std::make_shared<AInput::TapAction>(
+            std::make_shared<AInput::CollidersInfo>(bowl.get(), nullptr), nullptr, [this](engine::Collider2D*) {
+                AddToBowl();
+                AInput::AInputMain::SetAction(_whiskTap);
+            });
+        _whiskTap = std::make_shared<AInput::TapAction>(
+            std::make_shared<AInput::CollidersInfo>(whisk.get(), nullptr), nullptr, [this](engine::Collider2D*) {
+                AInput::AInputMain::RemoveAction(_whiskTap);
+                Whisk();
+                Wait(0.5f, [this] { Finish(); });
+            });
+        AInput::AInputMain::SetAction(_bowlTap);
     }
+
+  private:
+    std::shared_ptr<AInput::TapAction> _bowlTap, _whiskTap;
 };
 
 // A script of any lengths that notes when each step starts (scaled time).
