@@ -292,7 +292,7 @@ struct Parent {
     engine::Image* fader;
 };
 
-Parent MakeParent(SceneNumber start = SceneNumber::_1) {
+Parent MakeParent(SceneNumber start = SceneNumber::_1, bool overrideReplay = false) {
     Parent p{};
     auto* canvasGo = engine::GameObject::Create("FadeCanvas");
     p.canvas = canvasGo->AddComponent<engine::Canvas>();
@@ -308,6 +308,7 @@ Parent MakeParent(SceneNumber start = SceneNumber::_1) {
     go->SetActive(false);
     p.controller = go->AddComponent<TestParent>();
     p.controller->startScene = start;
+    p.controller->_overrideYouTubeEnabled = overrideReplay;
     p.controller->parentObjects = {engine::Ref<engine::GameObject>(p.parts[0]), engine::Ref<engine::GameObject>(p.parts[1])};
     p.controller->fadeCanvas = engine::Ref<engine::Canvas>(p.canvas);
     p.controller->fader = engine::Ref<engine::Image>(p.fader);
@@ -375,6 +376,20 @@ TEST_F(ReplayTest, AReplayingParentOpensWithAFadeFromOpaque) {
     world.StepSeconds(1.2);
     EXPECT_FALSE(p.canvas->enabled());
     EXPECT_NEAR(p.fader->color().a, 0.0f, 1e-4);
+}
+
+// The override applies at the start, after SAwake ran in live mode: a replay without the opening fade.
+TEST_F(ReplayTest, AnOverriddenParentReplaysWithoutTheOpeningFade) {
+    engine::TestWorld world(cook::ReplayWorld());
+    PlaceOverlays();
+    Parent p = MakeParent(SceneNumber::_1, true);
+    EXPECT_FALSE(p.controller->isSimulated());
+    EXPECT_FALSE(p.canvas->enabled());
+    world.Step();
+    EXPECT_TRUE(p.controller->isSimulated());
+    EXPECT_TRUE(cook::Overlay()->IsEnabled());
+    EXPECT_FALSE(p.canvas->enabled());
+    EXPECT_FLOAT_EQ(p.fader->color().a, 0.0f);
 }
 
 }  // namespace
