@@ -90,6 +90,15 @@ void RecipeSelectionSceneController::SAwake() {
         ChangeState(RecipeSelectionState::CloseupFridge, 0.0f);
 }
 
+// While the kitchen wakes after a switch, the scene it replaces (and its main camera) is still loaded.
+engine::Camera* RecipeSelectionSceneController::OwnMainCamera() const {
+    for (engine::Camera* c : engine::Camera::allCameras())
+        if (c->enabled() && c->gameObject()->activeInHierarchy() && c->gameObject()->CompareTag("MainCamera") &&
+            c->gameObject()->scene() == gameObject()->scene())
+            return c;
+    return engine::Camera::main();
+}
+
 engine::Tween RecipeSelectionSceneController::Track(engine::Tween tween) {
     _stateTweens.push_back(tween);
     return tween;
@@ -125,7 +134,7 @@ engine::Tween RecipeSelectionSceneController::ChangeState(RecipeSelectionState s
                 noteboockLight.get());
     ApplyButton(_fridgeButtonStatePositions, state, coockingCloud.get(), _fridgeButton.get(), fridgerLight.get());
 
-    engine::Camera* camera = engine::Camera::main();
+    engine::Camera* camera = OwnMainCamera();
     const StatePositionCamera* marker = _cameraStatePositions.GetByState(state);
     if (!camera || !marker || !marker->obj) {
         engine::Log::Error("RecipeSelectionSceneController: no main camera or no marker camera for state " +

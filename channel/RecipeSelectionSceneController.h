@@ -78,6 +78,7 @@ class RecipeSelectionSceneController
     void ApplyButton(const StatePositionsButton& records, RecipeSelectionState state, engine::GameObject* cloud,
                      engine::BoxCollider2D* button, engine::ParticleSystem* light);
     engine::Tween Track(engine::Tween tween);
+    engine::Camera* OwnMainCamera() const;
 
     // The tweens the last ChangeState started; the next one kills them first.
     std::vector<engine::Tween> _stateTweens;
