@@ -9,6 +9,10 @@
 #include "audio/AudioStreamContainer.h"
 #include "audio/PlayingSound.h"
 
+namespace engine {
+class RectTransform;
+}
+
 namespace KIV::Audio {
 
 // The static front of the audio library: builds the groups from the project settings on first use,
@@ -70,6 +74,10 @@ class AudioControllerBase {
     static PlayingSound PlayMusic(std::string_view name, float volume = 1.0f, bool loop = true);
     static PlayingSound PlayMusic(std::shared_ptr<engine::AudioClip> clip, float volume = 1.0f, bool loop = true);
     static PlayingSound PlayVoice(std::string_view snd_name, float volume_override = 1.0f, bool loop = false);
+
+    // The hidden service menu's "Enable Music" row (a Utility extension, priority 0): on while the MUSIC
+    // group is not muted; switching it mutes or unmutes that group without saving.
+    static void AddMuteMusicToHiddenMenu(engine::RectTransform* parent);
 
     // Makes the front come up now (it also does on the first use of any member).
     static void EnsureStarted();

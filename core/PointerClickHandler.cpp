@@ -14,5 +14,6 @@ void PointerClickBase::OnPointerClick(engine::PointerEventData& eventData) {
 }
 
 ENGINE_REGISTER_COMPONENT(PointerClickHandler);
+ENGINE_REGISTER_COMPONENT_AS(Linker::PointerClickHandler, "Linker.PointerClickHandler");
 
 }  // namespace KIV

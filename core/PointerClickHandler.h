@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include "core/LinkerWarning.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Ref.h"
 #include "engine/ui/EventInterfaces.h"
@@ -35,5 +36,12 @@ class PointerClickHandler : public PointerClickBase {
     }
     void Click(engine::PointerEventData& eventData) override { click.Invoke(eventData); }
 };
+
+namespace Linker {
+class PointerClickHandler : public KIV::PointerClickHandler {
+  public:
+    LinkerWarning lm;
+};
+}  // namespace Linker
 
 }  // namespace KIV

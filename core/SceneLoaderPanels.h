@@ -3,9 +3,8 @@
 #include <functional>
 #include <string>
 
-// Where the scene loader, the load run and the internet wait show service panels and read the current
-// language. The warning panel, the service message and the localization manager are built elsewhere;
-// until they are wired in here these show nothing and the language reads as not Russian.
+// Where the scene loader, the load run and the internet wait show service panels (the warning panel and
+// the service message) and read the current language (the localization manager).
 namespace KIV::SceneManagement::LoaderPanels {
 
 // Even the first scene cannot be loaded: the no-connection warning over the covered screen
