@@ -1,5 +1,6 @@
 #pragma once
-// The kitchen's states and the names its recipe stickers carry.
+// The kitchen's states (the cross-scene buffer's LastRecipeSelectionState keeps one) and the
+// names its recipe stickers carry.
 
 #include <cstdint>
 
