@@ -6,7 +6,6 @@
 #include "audio/FXName.h"
 #include "audio/PName.h"
 #include "audio/Phrazes.h"
-#include "channel/KitchenSeams.h"
 #include "core/BannerPosition.h"
 #include "core/Extensions.h"
 #include "engine/log/Log.h"
@@ -20,6 +19,7 @@
 #include "gameplay/PrototypeHelpers.h"
 #include "gameplay/SceneLoader.h"
 #include "gameplay/VideoInfo.h"
+#include "gameplay/YouTubeUI.h"
 
 namespace KIV {
 
@@ -47,15 +47,9 @@ void SetColliderEnabled(engine::Collider2D* c, bool on) {
     if (c) c->SetEnabled(on);
 }
 
-int MinSpriteOrder(engine::GameObject* sticker) {
-    return KitchenSeams::getMinSpriteOrder ? KitchenSeams::getMinSpriteOrder(sticker) : 0;
-}
-void SetMinSpriteOrder(engine::GameObject* sticker, int order) {
-    if (KitchenSeams::setMinSpriteOrder) KitchenSeams::setMinSpriteOrder(sticker, order);
-}
-
+// Without the overlay in the run there is no record frame to switch.
 void EnableRecord(bool recording) {
-    if (KitchenSeams::enableRecord) KitchenSeams::enableRecord(recording);
+    if (YouTubeUI* ui = YouTubeUI::Instance()) ui->EnableRecord(recording);
 }
 
 std::optional<PName> RecipePhrase(RecipeName name) {
@@ -196,7 +190,7 @@ void RecipeSelectionSceneController::SUpdate() {
         FX(FXName::button_menu);
         MoveRecipe(false, selected, 1.0f);
         ChangeState(RecipeSelectionState::CloseupFridge, 1.0f);
-    } else if (selected.layer && touched->gameObject()->name() == selected.layer->name()) {
+    } else if (selected.layer && touched->gameObject()->name() == selected.layer->gameObject()->name()) {
         StartRecipe(selected);
     }
 }
@@ -206,7 +200,7 @@ void RecipeSelectionSceneController::SelectRecipe(RecipeStiker& stiker) {
     MoveRecipe(true, stiker, 1.0f);
     ChangeState(RecipeSelectionState::RecipeActive, 1.0f);
 
-    const std::string& name = stiker.layer->name();
+    const std::string& name = stiker.layer->gameObject()->name();
     std::optional<RecipeName> recipe = Enum::TryParse<RecipeName>(name);
     if (!recipe) {
         engine::Log::Error("Requested value '" + name + "' was not found in RecipeName.");
@@ -235,12 +229,12 @@ void RecipeSelectionSceneController::MoveRecipe(bool toCenter, RecipeStiker& sti
     KillSpeechDelay();
     SetRecipesInteractive(false);
     if (!stiker.layer) return;
-    engine::GameObject* sticker = stiker.layer.get();
+    SpriteOrderAndLayerController* sticker = stiker.layer.get();
     engine::Transform* t = sticker->transform();
     engine::SpriteRenderer* close = GetCloseButtonOnRecipe(t);
 
     if (toCenter) {
-        _startRecipeMinSpriteOrder = MinSpriteOrder(sticker);
+        _startRecipeMinSpriteOrder = sticker->minSpriteOrder();
         if (_recipeCentralDummy) {
             engine::tweens::Move(t, _recipeCentralDummy->position(), duration);
             engine::tweens::Rotate(t, _recipeCentralDummy->eulerAngles(), duration);
@@ -249,10 +243,10 @@ void RecipeSelectionSceneController::MoveRecipe(bool toCenter, RecipeStiker& sti
         engine::tweens::Scale(t, 3.0f, duration);
         if (_recipesBackgroundSprite)
             engine::tweens::Color(_recipesBackgroundSprite.get(), _recipesBackgroundActiveColor, duration);
-        SetMinSpriteOrder(sticker, _finalRecipeMinSpriteOrder);
+        sticker->minSpriteOrder(_finalRecipeMinSpriteOrder);
 
         engine::Ref<engine::SpriteRenderer> closeRef(close);
-        engine::Ref<engine::GameObject> stickerRef(sticker);
+        engine::Ref<SpriteOrderAndLayerController> stickerRef(sticker);
         Wait(half, [this, closeRef, stickerRef, half] {
             if (!closeRef) return;
             engine::tweens::Fade(closeRef.get(), 1.0f, half).OnComplete([this, closeRef, stickerRef] {
@@ -273,11 +267,11 @@ void RecipeSelectionSceneController::MoveRecipe(bool toCenter, RecipeStiker& sti
     if (stiker.play) engine::tweens::Fade(stiker.play.get(), 0.0f, duration);
     if (engine::Transform* home = t->parent()) {
         engine::tweens::Rotate(t, home->eulerAngles(), duration);
-        engine::Ref<engine::GameObject> stickerRef(sticker);
+        engine::Ref<SpriteOrderAndLayerController> stickerRef(sticker);
         int homeOrder = _startRecipeMinSpriteOrder;
         engine::tweens::Move(t, home->position(), duration).OnComplete([this, stickerRef, homeOrder] {
             SetRecipesInteractive(true);
-            if (stickerRef) SetMinSpriteOrder(stickerRef.get(), homeOrder);
+            if (stickerRef) stickerRef->minSpriteOrder(homeOrder);
         });
     }
     if (_recipesBackgroundSprite) engine::tweens::Fade(_recipesBackgroundSprite.get(), 0.0f, duration);
@@ -287,7 +281,7 @@ RecipeSelectionSceneController::RecipeStiker* RecipeSelectionSceneController::Ge
     const std::string& name) {
     for (std::size_t i = 0; i < _recipesLayerControllers.size(); ++i) {
         RecipeStiker& s = _recipesLayerControllers[i];
-        if (s.layer && s.layer->name() == name) {
+        if (s.layer && s.layer->gameObject()->name() == name) {
             _currSelectedID = static_cast<int>(i);
             return &s;
         }

@@ -19,6 +19,7 @@
 #include "engine/tween/Tween.h"
 #include "gameplay/Scenes.h"
 #include "gameplay/StateControllableSceneController.h"
+#include "gameplay/visual/SpriteOrderAndLayerController.h"
 
 namespace KIV {
 
@@ -28,7 +29,7 @@ class RecipeSelectionSceneController
     // One sticker on the fridge door. Its object is named like a RecipeName value, carries a 2D
     // collider, sits under its home place and has a child "Image_Button_Close" (sprite and collider).
     struct RecipeStiker {
-        engine::Ref<engine::GameObject> layer;
+        engine::Ref<SpriteOrderAndLayerController> layer;
         engine::Ref<engine::SpriteRenderer> play;
         Scenes scene = Scenes::None;
 

@@ -13,7 +13,6 @@
 #include "audio/FXName.h"
 #include "audio/PName.h"
 #include "audio/Phrazes.h"
-#include "channel/KitchenSeams.h"
 #include "channel/RecipeSelectionSceneController.h"
 #include "core/AdsBridge.h"
 #include "core/SceneLoaderBase.h"
@@ -26,6 +25,7 @@
 #include "gameplay/PlayerData.h"
 #include "gameplay/SceneLoader.h"
 #include "gameplay/VideoInfo.h"
+#include "gameplay/YouTubeUI.h"
 
 namespace kitchentest {
 
@@ -52,10 +52,9 @@ struct Points {
     static constexpr engine::Vector3 background{-6.5f, -3.5f, 0};
 };
 
-// Everything the game audio hooks and the record frame are asked, in order.
+// The effects the game audio hook is asked for, in order.
 struct Calls {
     std::vector<int> effects;
-    std::vector<bool> records;
 };
 // The ads bridge takes plain functions.
 inline std::vector<std::string> bannerCalls;
@@ -67,21 +66,28 @@ struct Kitchen {
     std::vector<std::pair<KIV::PName, float>> phrases;
     Calls calls;
 
-    explicit Kitchen(float thisIsRecipe = 1.0f, float willWeCook = 0.5f) {
-        using KIV::GameAudioSeam;
-        GameAudioSeam::playPhrase = [](int phrase, float fade, bool loop) {
-            return KIV::AudioPlayer::Instance()->PlaySpeech(KIV::Phrazes::GetClip(static_cast<KIV::PName>(phrase)),
-                                                            fade, loop);
-        };
-        GameAudioSeam::stopSpeech = [](float fade) { KIV::AudioPlayer::Instance()->StopSpeech(fade); };
-        GameAudioSeam::playEffect = [this](int effect, float, bool) { calls.effects.push_back(effect); };
-        KIV::KitchenSeams::enableRecord = [this](bool on) { calls.records.push_back(on); };
-        KIV::ADS::AdsBridge::Functions f;
+    // The persistent video-player overlay with only its record frame.
+    engine::GameObject* recordFrame = nullptr;
+    decltype(KIV::GameAudioSeam::playEffect) effectHook = KIV::GameAudioSeam::playEffect;
+
+    // With recordBanner the ads bridge only records the banner commands (no ads manager below it).
+    bool recordBanner;
+
+    explicit Kitchen(float thisIsRecipe = 1.0f, float willWeCook = 0.5f, bool recordBanner = true)
+        : recordBanner(recordBanner) {
+        KIV::GameAudioSeam::playEffect = [this](int effect, float, bool) { calls.effects.push_back(effect); };
+        auto* overlay = engine::GameObject::Create("YouTubeUI");
+        recordFrame = engine::GameObject::Create("Record");
+        recordFrame->transform()->SetParent(overlay->transform(), false);
+        overlay->AddComponent<KIV::YouTubeUI>()->recordContainer = recordFrame;
         bannerCalls.clear();
-        f.setBannerPosition = [](KIV::ADS::BannerPosition p) { bannerCalls.push_back(KIV::Enum::Name(p)); };
-        f.showSmallBanner = [] { bannerCalls.push_back("show"); };
-        f.hideSmallBanner = [] { bannerCalls.push_back("hide"); };
-        KIV::ADS::AdsBridge::Install(f);
+        if (recordBanner) {
+            KIV::ADS::AdsBridge::Functions f;
+            f.setBannerPosition = [](KIV::ADS::BannerPosition p) { bannerCalls.push_back(KIV::Enum::Name(p)); };
+            f.showSmallBanner = [] { bannerCalls.push_back("show"); };
+            f.hideSmallBanner = [] { bannerCalls.push_back("hide"); };
+            KIV::ADS::AdsBridge::Install(f);
+        }
         AddPhrase(KIV::PName::ThisIsRecipe, thisIsRecipe);
         AddPhrase(KIV::PName::WillWeCookThisRecipe, willWeCook);
         // The recipe phrases 1.2 s, 1.3 s, ... in table order, so each is told apart by its length too.
@@ -94,11 +100,8 @@ struct Kitchen {
         }
     }
     ~Kitchen() {
-        KIV::GameAudioSeam::playPhrase = nullptr;
-        KIV::GameAudioSeam::stopSpeech = nullptr;
-        KIV::GameAudioSeam::playEffect = nullptr;
-        KIV::KitchenSeams::enableRecord = nullptr;
-        KIV::ADS::AdsBridge::Uninstall();
+        KIV::GameAudioSeam::playEffect = effectHook;
+        if (recordBanner) KIV::ADS::AdsBridge::Uninstall();
     }
     void AddPhrase(KIV::PName p, float seconds) { phrases.push_back({p, seconds}); }
     void StockShelf() {
@@ -130,7 +133,7 @@ struct Kitchen {
 
     static engine::GameObject* Sticker(const std::string& name) {
         for (auto& s : Controller()->_recipesLayerControllers)
-            if (s.layer && s.layer->name() == name) return s.layer.get();
+            if (s.layer && s.layer->gameObject()->name() == name) return s.layer->gameObject();
         return nullptr;
     }
     static bool ColliderOn(engine::GameObject* go) {
@@ -139,7 +142,7 @@ struct Kitchen {
     }
     static bool AnyStickerColliderOn() {
         for (auto& s : Controller()->_recipesLayerControllers)
-            if (ColliderOn(s.layer.get())) return true;
+            if (s.layer && ColliderOn(s.layer->gameObject())) return true;
         return false;
     }
     static std::string SpeechClip() {

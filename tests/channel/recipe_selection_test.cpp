@@ -147,23 +147,26 @@ TEST(KitchenTapTest, EachStateAgainstEachTarget) {
 
 TEST(KitchenStickerTest, CollidersOffDuringTheFlightAndTheCloseButtonUsableFromOneSecond) {
     Kitchen k;
-    std::vector<std::pair<std::string, int>> orders;
-    std::map<engine::GameObject*, int> minOrder;
-    KIV::KitchenSeams::getMinSpriteOrder = [&](engine::GameObject* g) { return minOrder.count(g) ? minOrder[g] : 20; };
-    KIV::KitchenSeams::setMinSpriteOrder = [&](engine::GameObject* g, int o) {
-        minOrder[g] = o;
-        orders.push_back({g->name(), o});
-    };
     ASSERT_TRUE(k.Load());  // no open video: the fridge at once
     k.world.Step(2);
     auto* c = Kitchen::Controller();
     ASSERT_EQ(c->State(), State::CloseupFridge);
     engine::GameObject* jam = Kitchen::Sticker("Image_Recipe_Jam");
     engine::GameObject* close = jam->transform()->Find("Image_Button_Close")->gameObject();
+    auto* order = jam->GetComponent<KIV::SpriteOrderAndLayerController>();
+    // The sticker's sprites: lowest and highest order at home, and the play mark's place between them.
+    auto* play = c->_recipesLayerControllers[4].play.get();
+    const int home = order->minSpriteOrder(), top = order->maxSpriteOrder(), playAt = play->sortingOrder();
+    ASSERT_LT(home, top);
 
     k.Tap(Points::jamHome);
     EXPECT_EQ(k.calls.effects, std::vector<int>{static_cast<int>(FXName::button_play)});
-    EXPECT_EQ(orders, (std::vector<std::pair<std::string, int>>{{"Image_Recipe_Jam", 125}}));
+    // At once, so it draws above the dimming background (100) from the start of the flight.
+    EXPECT_EQ(order->minSpriteOrder(), 125);
+    EXPECT_EQ(order->maxSpriteOrder(), 125 + top - home);
+    EXPECT_EQ(play->sortingOrder(), 125 + playAt - home);
+    EXPECT_GT(jam->GetComponent<engine::SpriteRenderer>()->sortingOrder(),
+              c->_recipesBackgroundSprite->sortingOrder());
     EXPECT_EQ(c->State(), State::RecipeActive);
     k.world.StepSeconds(0.9);
     EXPECT_FALSE(Kitchen::AnyStickerColliderOn());
@@ -192,17 +195,37 @@ TEST(KitchenStickerTest, CollidersOffDuringTheFlightAndTheCloseButtonUsableFromO
     EXPECT_FALSE(c->_recipesBackgroundCollider2d->enabled());
     k.world.StepSeconds(0.9);
     EXPECT_FALSE(Kitchen::AnyStickerColliderOn());
-    EXPECT_EQ(orders.size(), 1u);
+    EXPECT_EQ(order->minSpriteOrder(), 125);
     k.world.StepSeconds(0.2);
-    EXPECT_EQ(orders.back(), (std::pair<std::string, int>{"Image_Recipe_Jam", 20}));
-    for (auto& s : c->_recipesLayerControllers) EXPECT_TRUE(Kitchen::ColliderOn(s.layer.get())) << s.layer->name();
+    EXPECT_EQ(order->minSpriteOrder(), home);
+    EXPECT_EQ(play->sortingOrder(), playAt);
+    for (auto& s : c->_recipesLayerControllers)
+        EXPECT_TRUE(Kitchen::ColliderOn(s.layer->gameObject())) << s.layer->gameObject()->name();
     EXPECT_NEAR(jam->transform()->localScale().x, 1.0f, 1e-4);
     EXPECT_NEAR(jam->transform()->localPosition().x, 0.0f, 1e-4);
     EXPECT_NEAR(jam->transform()->localPosition().y, 0.0f, 1e-4);
     EXPECT_NEAR(c->_recipesBackgroundSprite->color().a, 0.0f, 1e-4);
     EXPECT_NEAR(close->GetComponent<engine::SpriteRenderer>()->color().a, 0.0f, 1e-4);
-    KIV::KitchenSeams::getMinSpriteOrder = nullptr;
-    KIV::KitchenSeams::setMinSpriteOrder = nullptr;
+}
+
+TEST(KitchenBannerTest, OnlyTheJamMovesTheBannerBeforeItsSwitch) {
+    for (auto& s : KIV::Enum::Values<KIV::RecipeName>()) {
+        const std::string name = KIV::Enum::Name(s);
+        SCOPED_TRACE(name);
+        Kitchen k;
+        ASSERT_TRUE(k.Load());
+        k.world.Step(2);
+        k.Tap(Kitchen::Sticker(name)->transform()->position());
+        k.world.StepSeconds(1.1);
+        ASSERT_EQ(Kitchen::Controller()->State(), State::RecipeActive);
+        k.Tap(Points::centre);
+        ASSERT_TRUE(SceneLoaderBase::IsLoadingLevel());
+        // Bottom-left without showing or hiding it, while the kitchen is still the scene.
+        EXPECT_EQ(bannerCalls, s == KIV::RecipeName::Image_Recipe_Jam ? std::vector<std::string>{"BottomLeft"}
+                                                                      : std::vector<std::string>{});
+        EXPECT_EQ(k.calls.effects.back(), static_cast<int>(FXName::button_play));
+        ASSERT_TRUE(k.Settled());
+    }
 }
 
 // Speech clips heard, each once, in order.
@@ -268,7 +291,9 @@ TEST(KitchenPhraseTest, PuttingTheStickerBackCutsTheChainButNotTheSpeechPlaying)
 
 TEST(KitchenBufferTest, NoOpenVideoOpensTheFridgeAtOnceAndRemembersNothing) {
     Kitchen k;
+    k.recordFrame->SetActive(true);
     ASSERT_TRUE(k.Load());
+    EXPECT_FALSE(k.recordFrame->activeSelf()) << "the record frame is switched off on wake";
     k.world.Step(2);  // a 0-s tween ends at the next update
     EXPECT_EQ(Kitchen::Controller()->State(), State::CloseupFridge);
     ExpectShown(State::CloseupFridge);
@@ -276,7 +301,6 @@ TEST(KitchenBufferTest, NoOpenVideoOpensTheFridgeAtOnceAndRemembersNothing) {
     k.world.StepSeconds(1.6);
     EXPECT_EQ(Kitchen::Controller()->State(), State::Start);
     EXPECT_FALSE(KIV::BufferController::GetMainDataByKey(KIV::BufferKey::LastRecipeSelectionState).has_value());
-    EXPECT_EQ(k.calls.records, std::vector<bool>{false}) << "the record frame is switched off on wake";
 }
 
 TEST(KitchenBufferTest, WithAnOpenVideoStartOrTheFridgeIsRemembered) {
