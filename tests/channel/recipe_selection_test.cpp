@@ -85,14 +85,14 @@ void ExpectShown(State s) {
     EXPECT_EQ(Kitchen::AnyStickerColliderOn(), true) << "home stickers, or the centred one, react";
 }
 
-TEST(KitchenTapTest, EachStateAgainstEachTarget) {
-    struct Row {
-        State from;
-        Target target;
-        std::optional<State> next;  // none: the scene switched
-        Scenes scene;
-    };
-    const Row rows[] = {
+// One table for every state against every target, run a state at a time.
+struct Row {
+    State from;
+    Target target;
+    std::optional<State> next;  // none: the scene switched
+    Scenes scene;
+};
+const Row kTapRows[] = {
         {State::Start, Target::StartButton, State::Start, Scenes::RecipeSelection},
         {State::Start, Target::Fridge, State::CloseupFridge, Scenes::RecipeSelection},
         {State::Start, Target::Notebook, std::nullopt, Scenes::YouTubeMainPage},
@@ -123,12 +123,15 @@ TEST(KitchenTapTest, EachStateAgainstEachTarget) {
         {State::RecipeActive, Target::CentredSticker, std::nullopt, Scenes::CookingJam},
         {State::RecipeActive, Target::CloseButton, State::CloseupFridge, Scenes::RecipeSelection},
         {State::RecipeActive, Target::Background, State::CloseupFridge, Scenes::RecipeSelection},
-    };
-    for (const Row& r : rows) {
+};
+
+void RunTapRows(State from) {
+    for (const Row& r : kTapRows) {
+        if (r.from != from) continue;
         SCOPED_TRACE(KIV::Enum::Name(r.from) + " tap " + std::to_string(static_cast<int>(r.target)));
         Kitchen k;
         Enter(k, r.from);
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         k.calls.effects.clear();
         k.Tap(PointOf(r.target));
         if (r.next) {
@@ -144,6 +147,11 @@ TEST(KitchenTapTest, EachStateAgainstEachTarget) {
         EXPECT_EQ(k.world.errorCount(), 0u) << ::testing::PrintToString(k.world.errors());
     }
 }
+
+TEST(KitchenTapTest, Start) { RunTapRows(State::Start); }
+TEST(KitchenTapTest, CloseupNotebook) { RunTapRows(State::CloseupNotebook); }
+TEST(KitchenTapTest, CloseupFridge) { RunTapRows(State::CloseupFridge); }
+TEST(KitchenTapTest, RecipeActive) { RunTapRows(State::RecipeActive); }
 
 TEST(KitchenStickerTest, CollidersOffDuringTheFlightAndTheCloseButtonUsableFromOneSecond) {
     Kitchen k;

@@ -37,18 +37,21 @@ void StartInTheKitchen(Kitchen& k) {
     ASSERT_EQ(Kitchen::Controller()->State(), State::Start);
 }
 
-TEST(KitchenEndToEnd, EachStickerStartsItsRecipeWithTheRecordFrameOn) {
-    const std::pair<const char*, Scenes> table[] = {
-        {"Image_Recipe_Cookies", Scenes::CookingCookies},   {"Image_Recipe_Cupcakes", Scenes::CookingCupcakes},
-        {"Image_Recipe_Eclairs", Scenes::CookingEclairs},   {"Image_Recipe_Eggs", Scenes::CookingOmelette},
-        {"Image_Recipe_Jam", Scenes::CookingJam},           {"Image_Recipe_Cake", Scenes::CookingCake},
-        {"Image_Recipe_Smoothies", Scenes::CookingSmoothies}, {"Image_Recipe_Pancakes", Scenes::CookingPancakes},
-    };
-    for (auto& [name, scene] : table) {
+const std::pair<const char*, Scenes> kStickers[] = {
+    {"Image_Recipe_Cookies", Scenes::CookingCookies},     {"Image_Recipe_Cupcakes", Scenes::CookingCupcakes},
+    {"Image_Recipe_Eclairs", Scenes::CookingEclairs},     {"Image_Recipe_Eggs", Scenes::CookingOmelette},
+    {"Image_Recipe_Jam", Scenes::CookingJam},             {"Image_Recipe_Cake", Scenes::CookingCake},
+    {"Image_Recipe_Smoothies", Scenes::CookingSmoothies}, {"Image_Recipe_Pancakes", Scenes::CookingPancakes},
+};
+
+// Stickers [first, last) of the table, each in a new run of the game.
+void StartRecipes(std::size_t first, std::size_t last) {
+    for (std::size_t i = first; i < last; ++i) {
+        auto& [name, scene] = kStickers[i];
         SCOPED_TRACE(name);
         Kitchen k(1.0f, 0.5f, false);
         StartInTheKitchen(k);
-        if (HasFatalFailure()) return;
+        if (::testing::Test::HasFatalFailure()) return;
         k.Tap(Points::fridge);
         k.world.StepSeconds(1.6);
         ASSERT_EQ(Kitchen::Controller()->State(), State::CloseupFridge);
@@ -69,6 +72,9 @@ TEST(KitchenEndToEnd, EachStickerStartsItsRecipeWithTheRecordFrameOn) {
         EXPECT_EQ(KitchenErrors(k), 1u) << ::testing::PrintToString(k.world.errors());
     }
 }
+
+TEST(KitchenEndToEnd, TheFirstFourStickersStartTheirRecipesWithTheRecordFrameOn) { StartRecipes(0, 4); }
+TEST(KitchenEndToEnd, TheLastFourStickersStartTheirRecipesWithTheRecordFrameOn) { StartRecipes(4, 8); }
 
 TEST(KitchenEndToEnd, NotebookOpensTheChannelAndTheWayBackShowsTheWholeKitchen) {
     Kitchen k(1.0f, 0.5f, false);
