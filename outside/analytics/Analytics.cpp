@@ -42,7 +42,7 @@ void Store(AnalyticsEvent e) {
     nlohmann::json line = {{"sink", e.sink}, {"name", e.name}, {"params", e.params}};
     Recorder::Record("analytics", e.sink + "." + e.name, e.params);
     nlohmann::json sec = Settings::Section("analytics");
-    std::string file = GetString(sec, "analytics", "file", "OutsideAnalytics.jsonl");
+    std::string file = GetFileName(sec, "analytics", "file", "OutsideAnalytics.jsonl");
     {
         std::lock_guard lock(st().mutex);
         st().events.push_back(std::move(e));
@@ -72,7 +72,7 @@ nlohmann::json ParamJson(const Parameter& p) {
 void LoadRemoteLocked(State& s) {
     nlohmann::json sec = Settings::Section("remote_settings");
     s.remote = sec.contains("values") && sec["values"].is_object() ? sec["values"] : nlohmann::json::object();
-    std::string file = GetString(sec, "remote_settings", "file", "");
+    std::string file = GetFileName(sec, "remote_settings", "file", "");
     if (!file.empty()) {
         std::filesystem::path p = std::filesystem::path(engine::Application::persistentDataPath()) / file;
         std::error_code ec;
@@ -109,7 +109,7 @@ const bool g_hooks = [] {
         State& s = st();
         std::lock_guard lock(s.mutex);
         nlohmann::json sec = Settings::Section("remote_settings");
-        double delay = GetNumber(sec, "remote_settings", "update_delay_s", 1.0);
+        double delay = GetSeconds(sec, "remote_settings", "update_delay_s", 1.0);
         s.updateArmed = delay >= 0;
         s.untilUpdate = delay;
     });
@@ -173,7 +173,8 @@ AnalyticsResult EngineAnalytics::CustomEvent(const std::string& name,
     nlohmann::json params = nullptr;
     if (!data.empty()) {
         params = nlohmann::json::object();
-        for (const auto& [k, v] : data) {
+        for (const auto& [key, v] : data) {
+            const std::string& k = key; // clang 14 cannot capture a structured binding
             std::visit(
                 [&](const auto& x) {
                     using T = std::decay_t<decltype(x)>;
