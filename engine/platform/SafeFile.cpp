@@ -74,6 +74,23 @@ bool SafeFile::Replace(const fs::path& file, std::string_view data, std::string*
     return WriteTemporary(file, data, error) && Commit(file, error);
 }
 
+bool SafeFile::CanWriteIn(const fs::path& folder, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return Failed(error, "cannot create the folder " + folder.string());
+    return CanWrite(folder / ".kiv_write_probe", error);
+}
+
+bool SafeFile::CanWrite(const fs::path& file, std::string* error) {
+    std::error_code ec;
+    const bool existed = fs::exists(file, ec);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return Failed(error, "cannot write " + file.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    if (!existed) fs::remove(file, ec);
+    return true;
+}
+
 bool SafeFile::IsPlainName(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return false;
     for (char c : name)

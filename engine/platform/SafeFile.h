@@ -18,6 +18,12 @@ struct SafeFile {
     static bool WriteTemporary(const std::filesystem::path& file, std::string_view data, std::string* error);
     static bool Commit(const std::filesystem::path& file, std::string* error);
 
+    // Creates the folder when needed and checks a file can be made in it; false
+    // with *error set otherwise.
+    static bool CanWriteIn(const std::filesystem::path& folder, std::string* error);
+    // Checks the file can be written (creating it to find out, then removing it again).
+    static bool CanWrite(const std::filesystem::path& file, std::string* error);
+
     // A file name read from data: a plain name inside its folder (no separators,
     // no "." or "..", not empty, no NUL). Settings name files this way.
     static bool IsPlainName(std::string_view name);

@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 #include "outside/common/Dispatch.h"
 #include "outside/common/Recorder.h"
@@ -211,16 +212,12 @@ void EngineAnalytics::SetDeviceStatsEnabled(bool value) {
 
 int RemoteSettings::GetInt(const std::string& key, int def) {
     nlohmann::json v = RemoteValue(key);
-    if (v.is_number_integer()) {
-        auto x = v.get<std::int64_t>();
-        if (x >= INT32_MIN && x <= INT32_MAX) return static_cast<int>(x);
-    }
-    if (v.is_number_float()) return static_cast<int>(std::lround(v.get<double>()));
-    return def;
+    if (v.is_number_float()) v = std::round(v.get<double>());
+    // Out of int's range is the default, never a wrapped or undefined value.
+    return engine::json_number::Int(v).value_or(def);
 }
 float RemoteSettings::GetFloat(const std::string& key, float def) {
-    nlohmann::json v = RemoteValue(key);
-    return v.is_number() ? v.get<float>() : def;
+    return engine::json_number::Float(RemoteValue(key)).value_or(def);
 }
 bool RemoteSettings::GetBool(const std::string& key, bool def) {
     nlohmann::json v = RemoteValue(key);
