@@ -8,6 +8,8 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <stdexcept>
+#include <string>
 
 namespace engine::json_number {
 
@@ -56,6 +58,30 @@ inline std::optional<float> Float(const nlohmann::json& j) {
                     static_cast<double>(std::numeric_limits<float>::max()));
     if (!d) return std::nullopt;
     return static_cast<float>(*d);
+}
+
+// The same, throwing std::runtime_error("<where>: ...") for a parser that fails
+// its whole file on bad data.
+inline float FloatAt(const nlohmann::json& j, const std::string& where) {
+    if (!j.is_number()) throw std::runtime_error(where + ": expected a number");
+    auto f = Float(j);
+    if (!f) throw std::runtime_error(where + ": number out of range: " + j.dump());
+    return *f;
+}
+inline int IntAt(const nlohmann::json& j, const std::string& where) {
+    if (!j.is_number()) throw std::runtime_error(where + ": expected a whole number");
+    auto v = Int(j);
+    if (!v) throw std::runtime_error(where + ": expected a whole number from -2147483648 to 2147483647");
+    return *v;
+}
+// An optional member of obj; def when absent.
+inline float FloatOr(const nlohmann::json& obj, const char* key, float def, const std::string& where) {
+    auto it = obj.find(key);
+    return it == obj.end() ? def : FloatAt(*it, where.empty() ? std::string(key) : where + "." + key);
+}
+inline int IntOr(const nlohmann::json& obj, const char* key, int def, const std::string& where) {
+    auto it = obj.find(key);
+    return it == obj.end() ? def : IntAt(*it, where.empty() ? std::string(key) : where + "." + key);
 }
 
 }  // namespace engine::json_number
