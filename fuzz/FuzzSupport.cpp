@@ -28,6 +28,7 @@ engine::TestWorld& World() {
         // Error lines are the expected answer to most inputs: keep them off the terminal.
         return new engine::TestWorld(o);
     }();
+    world->log().Clear();  // one input's lines at a time, or the capture grows for the whole run
     return *world;
 }
 

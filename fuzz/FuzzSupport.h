@@ -13,7 +13,8 @@
 
 namespace kivfuzz {
 
-// The world every input runs in; its data folder is a fresh temporary one.
+// The world every input runs in (its data folder is a fresh temporary one); each
+// call starts a new input's log capture.
 engine::TestWorld& World();
 // An extra asset root, empty at start, searched before the build's assets.
 const std::filesystem::path& FuzzAssets();
