@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -104,8 +105,9 @@ ImageHeader ReadImageHeader(const std::vector<std::uint8_t>& b) {
         // The first chunk must be IHDR: width and height, big-endian, below 2^31.
         if (b.size() >= 24 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
             std::uint32_t w = Be32(b.data() + 16), hh = Be32(b.data() + 20);
-            if (w <= 0x7FFFFFFFu && hh <= 0x7FFFFFFFu) h.width = int(w), h.height = int(hh);
-            else h.width = h.height = std::numeric_limits<int>::max();
+            const std::uint32_t big = std::numeric_limits<int>::max();
+            h.width = static_cast<int>(std::min(w, big));
+            h.height = static_cast<int>(std::min(hh, big));
         }
         return h;
     }
