@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 
 #include "engine/log/Log.h"
@@ -26,7 +27,14 @@ engine::TestWorld& World() {
         engine::WorldOptions o;
         o.assetRoots = {FuzzAssets(), KIV_FUZZ_ASSET_DIR};
         // Error lines are the expected answer to most inputs: keep them off the terminal.
-        return new engine::TestWorld(o);
+        auto* w = new engine::TestWorld(o);
+        // libFuzzer ends with exit(): remove the temporary folders then.
+        std::atexit([] {
+            delete world;
+            std::error_code ec;
+            fs::remove_all(FuzzAssets(), ec);
+        });
+        return w;
     }();
     world->log().Clear();  // one input's lines at a time, or the capture grows for the whole run
     return *world;
