@@ -3,13 +3,16 @@
 // to wake wins; a later one destroys its whole object (with an error line for
 // scene-bound singletons, a warning for persistent ones) and never runs Init.
 // A slot whose object has been destroyed reads as empty, so the next scene's
-// scene-bound singleton of the same type takes it.
+// scene-bound singleton of the same type takes it; a scene-bound one also
+// takes the slot from a holder of another scene (one instance per scene).
 
 #include <string>
 #include <string_view>
 #include <typeinfo>
 
 #include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/object/Ref.h"
 
 namespace KIV {
@@ -21,9 +24,13 @@ std::string SingletonTypeName(const std::type_info& type);
 void RefuseDuplicateSingleton(engine::Component* duplicate, std::string_view kind, bool asError,
                               const std::type_info& type);
 // Stores `self` in an empty slot (true), or refuses it as a duplicate (false).
+// With perScene, a holder from another scene yields: a single-mode load wakes
+// the new scene before the old one goes, so a scene that loads itself again
+// (the menu's reset, a replay) would otherwise lose its own controller.
 template <class T>
-bool TakeSlot(engine::Ref<T>& slot, T* self, std::string_view kind, bool asError) {
-    if (T* current = slot.get(); current && current != self) {
+bool TakeSlot(engine::Ref<T>& slot, T* self, std::string_view kind, bool asError, bool perScene = false) {
+    if (T* current = slot.get(); current && current != self &&
+                                 !(perScene && current->gameObject()->scene() != self->gameObject()->scene())) {
         RefuseDuplicateSingleton(self, kind, asError, typeid(T));
         return false;
     }
@@ -44,7 +51,7 @@ class DestroyableSingletone : public engine::Behaviour {
     static T* Instance() { return _instance.get(); }
 
     void Awake() override {
-        if (detail::TakeSlot(_instance, static_cast<T*>(this), "DestroyableSingletone", true)) Init();
+        if (detail::TakeSlot(_instance, static_cast<T*>(this), "DestroyableSingletone", true, true)) Init();
     }
 
   protected:
