@@ -1,7 +1,8 @@
 // The engine's software-rendered frame against the raw SDL calls for the same
-// draw list: a full-screen background and 150 alpha-blended 128x128 sprites,
-// 20 of them rotated, at 1280x720. EngineVsRaw times both alternately in one
-// loop and reports the ratio (target: at most 1.15).
+// draw list: a full-screen background and N alpha-blended sprites of S pixels,
+// 20 of them rotated, at 1280x720, for S = 16 and 128 and N = 150, 1,000 and
+// 5,000. EngineVsRaw times both alternately in one loop, compares the two
+// images once (diff_pixels) and reports the ratio (target: at most 1.05).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -17,12 +18,13 @@
 #include "engine/render/RenderContext.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/testing/TestWorld.h"
+#include "BenchImages.h"
 
 using namespace engine;
 
 namespace {
 
-constexpr int kW = 1280, kH = 720, kSprites = 150, kRotated = 20, kSize = 128;
+constexpr int kW = 1280, kH = 720, kRotated = 20;
 constexpr float kPixelsPerUnit = 72.0f;  // a size-5 camera at 720 px shows 72 px a unit: sprites blit 1:1
 
 struct Item {
@@ -39,7 +41,7 @@ std::shared_ptr<Texture2D> MakeBackground() {
     return t;
 }
 
-std::shared_ptr<Texture2D> MakeBall() {
+std::shared_ptr<Texture2D> MakeBall(int kSize) {
     auto t = std::make_shared<Texture2D>(kSize, kSize);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
@@ -52,7 +54,7 @@ std::shared_ptr<Texture2D> MakeBall() {
     return t;
 }
 
-std::vector<Item> MakeItems() {
+std::vector<Item> MakeItems(int kSprites) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> ux(64, kW - 64), uy(64, kH - 64), ua(5, 355);
     std::vector<Item> items(kSprites);
@@ -65,7 +67,8 @@ struct RawScene {
     OffscreenTarget target{kW, kH};
     SDL_Texture* bg = nullptr;
     SDL_Texture* ball = nullptr;
-    std::vector<Item> items = MakeItems();
+    int kSize;
+    std::vector<Item> items;
 
     static SDL_Texture* Upload(SDL_Renderer* r, const Texture2D& t) {
         SDL_Texture* tex =
@@ -82,9 +85,9 @@ struct RawScene {
         SDL_SetTextureScaleMode(tex, SDL_ScaleModeLinear);
         return tex;
     }
-    RawScene() {
+    RawScene(int size, int count) : kSize(size), items(MakeItems(count)) {
         bg = Upload(target.renderer(), *MakeBackground());
-        ball = Upload(target.renderer(), *MakeBall());
+        ball = Upload(target.renderer(), *MakeBall(size));
     }
     ~RawScene() {
         SDL_DestroyTexture(bg);
@@ -106,23 +109,23 @@ struct RawScene {
     }
 };
 
-// The same list as a scene: a camera, a background sprite and 150 sprite renderers.
+// The same list as a scene: a camera, a background sprite and N sprite renderers.
 struct EngineScene {
     TestWorld world;
     OffscreenTarget target{kW, kH};
-    EngineScene() {
+    EngineScene(int kSize, int count) {
         GameObject* cam = GameObject::Create("Camera");
         cam->SetTag("MainCamera");
         cam->transform()->SetPosition({0, 0, -10});
         cam->AddComponent<Camera>()->SetOrthographicSize(5);
         auto bg = Sprite::Create(MakeBackground(), Rect(0, 0, kW, kH), {0.5f, 0.5f}, kPixelsPerUnit);
-        auto ball = Sprite::Create(MakeBall(), Rect(0, 0, kSize, kSize), {0.5f, 0.5f}, kPixelsPerUnit);
+        auto ball = Sprite::Create(MakeBall(kSize), Rect(0, 0, kSize, kSize), {0.5f, 0.5f}, kPixelsPerUnit);
         GameObject* b = GameObject::Create("Background");
         auto* bsr = b->AddComponent<SpriteRenderer>();
         bsr->SetSprite(bg);
         bsr->SetSortingOrder(-1);
         int i = 0;
-        for (const Item& it : MakeItems()) {
+        for (const Item& it : MakeItems(count)) {
             GameObject* go = GameObject::Create("Ball");
             go->transform()->SetPosition(
                 {(it.x - kW / 2.0f) / kPixelsPerUnit, (it.y - kH / 2.0f) / kPixelsPerUnit, 0});
@@ -140,22 +143,15 @@ struct EngineScene {
     }
 };
 
-void BM_RawSdlFrame(benchmark::State& state) {
-    RawScene raw;
-    for (auto _ : state) raw.Draw();
-}
-BENCHMARK(BM_RawSdlFrame)->Unit(benchmark::kMillisecond);
 
-void BM_EngineFrame(benchmark::State& state) {
-    EngineScene scene;
-    for (auto _ : state) scene.Draw();
-}
-BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond);
-
-// Both, alternately, so machine noise hits them alike.
+// Both, alternately, so machine noise hits them alike. Args: sprite size, count.
 void BM_EngineVsRaw(benchmark::State& state) {
-    RawScene raw;
-    EngineScene scene;
+    int size = static_cast<int>(state.range(0)), count = static_cast<int>(state.range(1));
+    RawScene raw(size, count);
+    EngineScene scene(size, count);
+    raw.Draw();
+    scene.Draw();
+    state.counters["diff_pixels"] = static_cast<double>(DiffPixels(raw.target, scene.target));
     double rawSeconds = 0, engineSeconds = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
@@ -171,7 +167,11 @@ void BM_EngineVsRaw(benchmark::State& state) {
     state.counters["engine_ms"] = engineSeconds * 1e3 / state.iterations();
     state.counters["ratio"] = engineSeconds / rawSeconds;
 }
-BENCHMARK(BM_EngineVsRaw)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_EngineVsRaw)
+    ->ArgsProduct({{16, 128}, {150, 1000, 5000}})
+    ->ArgNames({"px", "sprites"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
 
 }  // namespace
 

@@ -1,11 +1,14 @@
 // UI costs: layout + raycast of a 1280x720 canvas with 300 widgets and 100
-// texts; drawing it with the software renderer next to raw SDL calls for the
-// same quads and glyph runs (half the panels use grid layout); changing a 50-character label and laying it
-// out.
+// texts (half the panels use grid layout), and of 400 items in vertical and
+// horizontal layout groups with text children; drawing the first canvas with the
+// software renderer next to raw SDL calls for the same quads and glyph runs, in
+// one loop; the same screen as a static frame from the canvas cache against
+// drawing it widget by widget; changing a 50-character label and laying it out.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -22,22 +25,43 @@
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "BenchImages.h"
 
 using namespace engine;
 
 namespace {
 
-struct Scene {
-    std::unique_ptr<TestWorld> world;
+// One world for every screen here (a world resets the engine's statics); the
+// screen a benchmark measures is the only active one.
+TestWorld& World() {
+    static TestWorld w;
+    return w;
+}
+std::vector<Canvas*>& Screens() {
+    static std::vector<Canvas*> s;
+    return s;
+}
+void Show(Canvas* c) {
+    for (Canvas* o : Screens()) o->gameObject()->SetActive(o == c);
+    World().Step();
+}
+
+// A screen: an event system and a canvas with a raycaster in the shared world.
+struct BenchScreen {
     Canvas* canvas = nullptr;
     EventSystem* es = nullptr;
-
-    Scene() {
-        world = std::make_unique<TestWorld>();
+    BenchScreen() {
+        World();
         es = GameObject::Create("EventSystem")->AddComponent<EventSystem>();
         auto* go = GameObject::Create("Canvas");
         canvas = go->AddComponent<Canvas>();
         go->AddComponent<GraphicRaycaster>();
+        Screens().push_back(canvas);
+    }
+};
+
+struct Scene : BenchScreen {
+    Scene() {
         // 20 panels of 15 widgets (300 images, a third of them buttons) and 100 texts.
         int made = 0, texts = 0;
         for (int p = 0; p < 20; ++p) {
@@ -78,17 +102,57 @@ struct Scene {
                 }
             }
         }
-        world->Step();
     }
 };
 
 Scene& GetScene() {
     static Scene s;
+    Show(s.canvas);
     return s;
 }
 
-void BM_LayoutAndRaycast(benchmark::State& state) {
-    Scene& s = GetScene();
+// 10 columns (vertical groups) of 20 rows; each row an image laying out its
+// label with a horizontal group: 400 items, every text measured by its group.
+struct GroupScene : BenchScreen {
+    GroupScene() {
+        int n = 0;
+        for (int c = 0; c < 10; ++c) {
+            auto* col = GameObject::Create("Column");
+            auto* crt = EnsureRectTransform(col);
+            crt->SetParent(canvas->transform(), false);
+            crt->SetAnchors({c / 10.0f, 0}, {(c + 1) / 10.0f, 1});
+            crt->SetSizeDelta({-6, -6});
+            auto* v = col->AddComponent<VerticalLayoutGroup>();
+            v->spacing = 3;
+            v->childForceExpandHeight = false;
+            for (int r = 0; r < 20; ++r, ++n) {
+                auto* row = GameObject::Create("Row");
+                auto* rrt = EnsureRectTransform(row);
+                rrt->SetParent(crt, false);
+                auto* img = row->AddComponent<Image>();
+                img->SetColor({0.2f, 0.3f + 0.02f * r, 0.5f, 1});
+                if (r % 2 == 0) row->AddComponent<Button>();
+                auto* h = row->AddComponent<HorizontalLayoutGroup>();
+                h->padding.left = h->padding.right = 4;
+                auto* label = GameObject::Create("Label");
+                EnsureRectTransform(label)->SetParent(rrt, false);
+                auto* text = label->AddComponent<Text>();
+                text->SetText("Recipe " + std::to_string(n));
+                text->fontSize = 14;
+                text->alignment = TextAnchor::MiddleCenter;
+                text->SetColor({1, 1, 1, 1});
+            }
+        }
+    }
+};
+
+GroupScene& GetGroupScene() {
+    static GroupScene s;
+    Show(s.canvas);
+    return s;
+}
+
+void LayoutAndRaycast(benchmark::State& state, const BenchScreen& s) {
     PointerEventData data;
     std::vector<RaycastResult> hits;
     float x = 0;
@@ -100,23 +164,19 @@ void BM_LayoutAndRaycast(benchmark::State& state) {
     }
     state.counters["items"] = static_cast<double>(s.canvas->items().size());
 }
+
+void BM_LayoutAndRaycast(benchmark::State& state) { LayoutAndRaycast(state, GetScene()); }
 BENCHMARK(BM_LayoutAndRaycast)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawCanvas_UI(benchmark::State& state) {
-    Scene& s = GetScene();
-    OffscreenTarget target(1280, 720);
-    RenderContext ctx(target.renderer(), 1280, 720, target.deviceId());
-    Canvas::ForceUpdateCanvases();
-    for (auto _ : state) {
-        ctx.Clear({0, 0, 0, 1});
-        s.canvas->Draw(ctx);
-    }
-}
-BENCHMARK(BM_DrawCanvas_UI)->Unit(benchmark::kMicrosecond);
+void BM_LayoutAndRaycast_Groups(benchmark::State& state) { LayoutAndRaycast(state, GetGroupScene()); }
+BENCHMARK(BM_LayoutAndRaycast_Groups)->Unit(benchmark::kMicrosecond);
 
-// The same rectangles and glyph runs, straight through SDL.
-void BM_DrawCanvas_RawSDL(benchmark::State& state) {
+// The engine's canvas and the same rectangles and glyph runs straight through
+// SDL, alternately in one loop; the images are compared once.
+void BM_DrawCanvas_EngineVsRaw(benchmark::State& state) {
     Scene& s = GetScene();
+    OffscreenTarget etarget(1280, 720);
+    RenderContext ectx(etarget.renderer(), 1280, 720, etarget.deviceId());
     OffscreenTarget target(1280, 720);
     RenderContext ctx(target.renderer(), 1280, 720, target.deviceId());
     SDL_Renderer* r = target.renderer();
@@ -129,8 +189,8 @@ void BM_DrawCanvas_RawSDL(benchmark::State& state) {
     std::vector<Quad> quads;
     std::vector<std::shared_ptr<Texture2D>> keep;
     auto toColor = [](Color c) {
-        return SDL_Color{static_cast<Uint8>(c.r * 255), static_cast<Uint8>(c.g * 255),
-                         static_cast<Uint8>(c.b * 255), static_cast<Uint8>(c.a * 255)};
+        return SDL_Color{static_cast<Uint8>(c.r * 255 + 0.5f), static_cast<Uint8>(c.g * 255 + 0.5f),
+                         static_cast<Uint8>(c.b * 255 + 0.5f), static_cast<Uint8>(c.a * 255 + 0.5f)};
     };
     for (const CanvasItem& item : s.canvas->items()) {
         Rect lr = item.graphic->rectTransform()->rect();
@@ -153,8 +213,8 @@ void BM_DrawCanvas_RawSDL(benchmark::State& state) {
                 {nullptr, {a.x, 720 - b.y, b.x - a.x, b.y - a.y}, toColor(item.graphic->color())});
         }
     }
-    SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
-    for (auto _ : state) {
+    auto rawDraw = [&] {
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_BLEND);
         SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
         SDL_RenderClear(r);
         for (const Quad& q : quads) {
@@ -169,10 +229,78 @@ void BM_DrawCanvas_RawSDL(benchmark::State& state) {
             }
         }
         SDL_RenderFlush(r);
+    };
+    auto engineDraw = [&] {
+        ectx.Clear({0, 0, 0, 1});
+        s.canvas->Draw(ectx);
+        SDL_RenderFlush(etarget.renderer());
+    };
+    // Drawn outside a frame: nothing before the canvas is described, so it is never cached here.
+    Graphics::frameState().Reset();
+    Graphics::frameState().MarkUnknown();
+    rawDraw();
+    engineDraw();
+    state.counters["diff_pixels"] = static_cast<double>(DiffPixels(target, etarget));
+    if (const char* dir = std::getenv("KIV_BENCH_PNG_DIR")) {
+        FrameImage a{1280, 720, target.Pixels()}, b{1280, 720, etarget.Pixels()};
+        a.SavePNG(std::string(dir) + "/ui_raw.png");
+        b.SavePNG(std::string(dir) + "/ui_engine.png");
+    }
+    double rawSeconds = 0, engineSeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        rawDraw();
+        auto t1 = Clock::now();
+        engineDraw();
+        auto t2 = Clock::now();
+        rawSeconds += std::chrono::duration<double>(t1 - t0).count();
+        engineSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     state.counters["quads"] = static_cast<double>(quads.size());
+    state.counters["raw_ms"] = rawSeconds * 1e3 / state.iterations();
+    state.counters["engine_ms"] = engineSeconds * 1e3 / state.iterations();
+    state.counters["ratio"] = engineSeconds / rawSeconds;
 }
-BENCHMARK(BM_DrawCanvas_RawSDL)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawCanvas_EngineVsRaw)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// The same full-screen canvas as whole frames (Graphics::DrawAll on one
+// device). Each iteration: the frame after the cache was off (nothing asked
+// for the frame's description yet), the frame after a change (described, drawn
+// widget by widget), the next one (drawn and its picture taken), a static
+// frame from the cache, and the frame with the cache off.
+void BM_StaticScreen_CachedVsUncached(benchmark::State& state) {
+    Scene& screen = GetScene();
+    OffscreenTarget target(1280, 720);
+    RenderContext ctx(target.renderer(), 1280, 720, target.deviceId());
+    auto frame = [&] {
+        Graphics::UpdateVisibility();
+        Graphics::DrawAll(ctx);
+        SDL_RenderFlush(target.renderer());
+    };
+    using Clock = std::chrono::steady_clock;
+    double t[5] = {0, 0, 0, 0, 0};
+    bool allCached = true;
+    for (auto _ : state) {
+        for (int i = 0; i < 5; ++i) {
+            Canvas::SetDrawCacheEnabled(i != 4);
+            auto t0 = Clock::now();
+            frame();
+            t[i] += std::chrono::duration<double>(Clock::now() - t0).count();
+            if (i == 3) allCached = allCached && screen.canvas->drewFromCache();
+        }
+    }
+    Canvas::SetDrawCacheEnabled(true);
+    double n = static_cast<double>(state.iterations());
+    state.counters["changed_ms"] = t[1] * 1e3 / n;
+    state.counters["rebuild_ms"] = t[2] * 1e3 / n;
+    state.counters["cached_ms"] = t[3] * 1e3 / n;
+    state.counters["uncached_ms"] = t[4] * 1e3 / n;
+    state.counters["changed_ratio"] = t[1] / t[4];
+    state.counters["rebuild_ratio"] = t[2] / t[4];
+    state.counters["from_cache"] = allCached ? 1 : 0;
+}
+BENCHMARK(BM_StaticScreen_CachedVsUncached)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_LabelChangeAndLayout(benchmark::State& state) {
     Scene& s = GetScene();

@@ -49,6 +49,7 @@ void LanguageText::VisitFields(engine::FieldVisitor& v) {
 }
 
 ENGINE_REGISTER_COMPONENT(KIV::Localization::LanguageTextKey);
+ENGINE_REGISTER_COMPONENT_AS(KIV::Linker::LanguageTextKey, "Linker.LanguageTextKey");
 ENGINE_REGISTER_COMPONENT(KIV::Localization::LanguageText);
 
 }  // namespace KIV::Localization

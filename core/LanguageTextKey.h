@@ -6,6 +6,7 @@
 
 #include "core/Enum.h"
 #include "core/Languages.h"
+#include "core/LinkerWarning.h"
 #include "engine/object/Behaviour.h"
 
 namespace KIV::Localization {
@@ -40,3 +41,10 @@ class LanguageText : public engine::Behaviour {
 };
 
 }  // namespace KIV::Localization
+
+namespace KIV::Linker {
+class LanguageTextKey : public KIV::Localization::LanguageTextKey {
+  public:
+    LinkerWarning lm;
+};
+}  // namespace KIV::Linker

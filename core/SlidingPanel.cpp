@@ -109,5 +109,6 @@ void SlidingPanel::VisitFields(engine::FieldVisitor& v) {
 }
 
 ENGINE_REGISTER_COMPONENT(KIV::Localization::SlidingPanel);
+ENGINE_REGISTER_COMPONENT_AS(KIV::Linker::SlidingPanel, "Linker.SlidingPanel");
 
 }  // namespace KIV::Localization

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/LinkerWarning.h"
 #include "engine/object/Behaviour.h"
 #include "engine/object/Math.h"
 #include "engine/object/Ref.h"
@@ -51,3 +52,10 @@ class SlidingPanel : public engine::Behaviour {
 };
 
 }  // namespace KIV::Localization
+
+namespace KIV::Linker {
+class SlidingPanel : public KIV::Localization::SlidingPanel {
+  public:
+    LinkerWarning lm;
+};
+}  // namespace KIV::Linker

@@ -1,10 +1,10 @@
 #include "core/UtilityComponents.h"
 
+#include "core/SceneLoaderBase.h"
 #include "engine/log/Log.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/FieldVisitor.h"
 #include "engine/object/GameObject.h"
-#include "engine/scene/SceneManager.h"
 #include "engine/ui/EventTrigger.h"
 
 namespace KIV::Utility {
@@ -18,7 +18,8 @@ void DestroyWithDelay::VisitFields(engine::FieldVisitor& v) {
 
 void ObsoletedTemplateComponent::Start() {
     engine::Log::Error("Game object " + name() + " on scene " +
-                       engine::SceneManager::GetActiveScene().name() + " are obsoleted: " + comment);
+                       SceneManagement::SceneLoaderBase::GetCurrentSceneName() +
+                       " are obsoleted: " + comment);
     gameObject()->SetActive(false);
 }
 

@@ -245,6 +245,7 @@ void Transform::Rotate(Vector3 euler, bool relativeToSelf) {
 }
 
 void Transform::VisitFields(FieldVisitor& v) {
+    ++changeCount_;  // a visitor may write the values: caches of world poses must look again
     v.Field("position", localPosition_);
     v.Field("rotation", localRotation_);
     v.Field("scale", localScale_);

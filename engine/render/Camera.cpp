@@ -79,7 +79,27 @@ Vector3 Camera::ViewportToScreenPoint(Vector3 v) const {
 
 Vector3 Camera::ScreenToWorldPoint(Vector3 s) const { return ViewportToWorldPoint(ScreenToViewportPoint(s)); }
 
-Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return ViewportToScreenPoint(WorldToViewportPoint(w)); }
+WorldToScreenMap Camera::worldToScreenMap() const {
+    Vector3 c = gameObject() ? transform()->position() : Vector3();
+    Rect p = pixelRect();
+    float hh = orthographicSize_, hw = orthographicSize_ * (aspectOverride_ > 0.0f ? aspectOverride_
+                                                             : p.height > 0 ? p.width / p.height
+                                                                            : 1.0f);
+    WorldToScreenMap m;
+    m.cz = c.z;
+    if (hh == 0 || hw == 0) {
+        // A degenerate view shows everything at its centre.
+        m.sx = m.sy = 0;
+        m.ox = p.x + 0.5f * p.width, m.oy = p.y + 0.5f * p.height;
+        return m;
+    }
+    m.sx = p.width / (2 * hw), m.sy = p.height / (2 * hh);
+    m.ox = p.x + 0.5f * p.width - c.x * m.sx;
+    m.oy = p.y + 0.5f * p.height - c.y * m.sy;
+    return m;
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 w) const { return worldToScreenMap().Apply3(w); }
 
 int Camera::AddPostProcess(PostProcess fn) {
     int id = nextHookId_++;

@@ -22,6 +22,14 @@ namespace engine {
 
 class RenderContext;
 
+// World to screen of one camera: orthographic without rotation, so a scale and
+// an offset per axis. z becomes the distance from the camera plane.
+struct WorldToScreenMap {
+    float sx = 1, sy = 1, ox = 0, oy = 0, cz = 0;
+    Vector2 Apply(Vector3 w) const { return {w.x * sx + ox, w.y * sy + oy}; }
+    Vector3 Apply3(Vector3 w) const { return {w.x * sx + ox, w.y * sy + oy, w.z - cz}; }
+};
+
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
 
 // The rendered image of a camera's viewport, handed to post-process hooks.
@@ -68,6 +76,12 @@ class Camera : public Behaviour {
     Vector3 ViewportToScreenPoint(Vector3 viewport) const;
     // The world rectangle the camera shows.
     Rect worldViewRect() const;
+    // The mapping WorldToScreenPoint applies, computed now.
+    WorldToScreenMap worldToScreenMap() const;
+    // The mapping of the draw in progress: Graphics computes it once per camera
+    // and frame (PrepareDraw) before the camera's renderers draw.
+    const WorldToScreenMap& drawMap() const { return drawMap_; }
+    void PrepareDraw() { drawMap_ = worldToScreenMap(); }
 
     // Post-process hooks run after this camera has drawn, in the order added;
     // each may change the pixels, which are written back. Only when drawing.
@@ -93,6 +107,7 @@ class Camera : public Behaviour {
     int cullingMask_ = -1;
     Rect rect_{0, 0, 1, 1};
     float aspectOverride_ = 0.0f;
+    WorldToScreenMap drawMap_;
     std::uint64_t creation_ = 0;
     struct Hook {
         int id;

@@ -38,6 +38,9 @@ Font::Font(std::string name, std::string regularFile, std::string boldFile, std:
     files_[1] = std::move(boldFile);
     files_[2] = std::move(italicFile);
     files_[3] = std::move(boldItalicFile);
+    // Decided once: texts ask every frame, and a file check each time costs a system call.
+    std::error_code ec;
+    valid_ = !files_[0].empty() && std::filesystem::is_regular_file(files_[0], ec);
 }
 
 Font::~Font() {
@@ -45,8 +48,6 @@ Font::~Font() {
     for (auto& [key, face] : faces_)
         if (face) TTF_CloseFont(face);
 }
-
-bool Font::valid() const { return !files_[0].empty() && std::filesystem::exists(files_[0]); }
 
 _TTF_Font* Font::Face(int size, FontStyle style) {
     if (!EnsureTtf()) return nullptr;

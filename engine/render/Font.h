@@ -47,7 +47,7 @@ class Font {
     Font& operator=(const Font&) = delete;
 
     const std::string& name() const { return name_; }
-    bool valid() const;  // the regular face opens
+    bool valid() const { return valid_; }  // the regular face's file was there when the font was made
 
     // Metrics at a pixel size.
     int lineHeight(int size, FontStyle style = FontStyle::Normal);  // recommended line advance
@@ -80,6 +80,7 @@ class Font {
 
     std::string name_;
     std::string files_[4];
+    bool valid_ = false;
     std::map<std::pair<int, int>, _TTF_Font*> faces_;
     struct RunKey {
         std::string text;

@@ -24,6 +24,7 @@ struct Overlay {
     int id;
     int order;
     Graphics::OverlayPass fn;
+    bool describesState;
 };
 
 struct State {
@@ -37,6 +38,17 @@ struct State {
     bool screenshotDone = false;
     int lastDrawCalls = 0;
     int lastVisible = 0;
+    // What the last visibility refresh found, per camera (unsorted): the draw
+    // that follows it reads this instead of culling again.
+    struct Seen {
+        Camera* camera;
+        std::vector<Renderer*> renderers;
+    };
+    std::vector<Seen> seen;
+    bool seenValid = false;
+    FrameState frame;
+    long long seenFrame = -1;
+    std::uint64_t seenRenderers = 0;
 };
 
 State& S() {
@@ -59,10 +71,9 @@ bool Drawable(const Renderer* r) {
     return go && !go->isTemplate() && r->isActiveAndEnabled() && r->HasContent();
 }
 
-bool SeenBy(const Renderer* r, const Camera* cam, const Rect& view) {
+bool InMask(const Renderer* r, const Camera* cam) {
     int layer = r->gameObject()->layer();
-    if ((cam->cullingMask() & (1 << (layer & 31))) == 0) return false;
-    return Overlaps(r->bounds(), view);
+    return (cam->cullingMask() & (1 << (layer & 31))) != 0;
 }
 
 }  // namespace
@@ -136,9 +147,9 @@ bool FrameImage::SavePNG(const std::string& path) const {
 
 // --- Graphics -----------------------------------------------------------------
 
-int Graphics::AddOverlayPass(int order, OverlayPass pass) {
+int Graphics::AddOverlayPass(int order, OverlayPass pass, bool describesState) {
     int id = S().nextOverlayId++;
-    S().overlays.push_back({id, order, std::move(pass)});
+    S().overlays.push_back({id, order, std::move(pass), describesState});
     std::stable_sort(S().overlays.begin(), S().overlays.end(),
                      [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
     return id;
@@ -180,30 +191,68 @@ void Graphics::RequestScreenshot(const std::string& path, long long frame) {
 bool Graphics::screenshotPending() { return !S().screenshotPath.empty() && !S().screenshotDone; }
 bool Graphics::screenshotDone() { return S().screenshotDone; }
 int Graphics::lastDrawCalls() { return S().lastDrawCalls; }
+FrameState& Graphics::frameState() { return S().frame; }
 int Graphics::lastVisibleRenderers() { return S().lastVisible; }
 
 void Graphics::UpdateVisibility() {
+    auto& s = S();
     auto cams = Camera::allCameras();
     std::vector<Rect> views;
     views.reserve(cams.size());
-    for (Camera* c : cams) views.push_back(c->worldViewRect());
+    s.seen.resize(cams.size());
+    for (std::size_t i = 0; i < cams.size(); ++i) {
+        views.push_back(cams[i]->worldViewRect());
+        s.seen[i].camera = cams[i];
+        s.seen[i].renderers.clear();
+    }
     int visible = 0;
     for (Renderer* r : Renderer::all()) {
         bool v = false;
         if (Drawable(r)) {
-            for (std::size_t i = 0; i < cams.size() && !v; ++i) v = SeenBy(r, cams[i], views[i]);
+            // Bounds once per renderer and frame, tested against every camera.
+            bool boundsDone = false;
+            Bounds b;
+            for (std::size_t i = 0; i < cams.size(); ++i) {
+                if (!InMask(r, cams[i])) continue;
+                if (!boundsDone) b = r->bounds(), boundsDone = true;
+                if (Overlaps(b, views[i])) {
+                    s.seen[i].renderers.push_back(r);
+                    v = true;
+                }
+            }
         }
         r->SetVisible(v);
         visible += v ? 1 : 0;
     }
-    S().lastVisible = visible;
+    s.lastVisible = visible;
+    s.seenValid = true;
+    s.seenFrame = Time::frameCount();
+    s.seenRenderers = Renderer::registryChanges();
 }
 
 void Graphics::DrawAll(RenderContext& ctx) {
-    auto cams = Camera::allCameras();
-    if (cams.empty()) ctx.Clear(Color::black());
-    std::vector<Renderer*> list;
-    for (Camera* cam : cams) {
+    auto& s = S();
+    // Without a fresh visibility refresh (a caller drawing on its own), cull now.
+    bool fresh = s.seenValid && s.seenFrame == Time::frameCount() &&
+                 s.seenRenderers == Renderer::registryChanges();
+    if (fresh) {
+        auto cams = Camera::allCameras();
+        fresh = cams.size() == s.seen.size();
+        for (std::size_t i = 0; fresh && i < cams.size(); ++i) fresh = cams[i] == s.seen[i].camera;
+    }
+    if (!fresh) UpdateVisibility();
+    s.seenValid = false;
+    auto seen = std::move(s.seen);
+    s.seen.clear();
+    FrameState& fs = s.frame;
+    bool describe = fs.TakeWanted();
+    fs.Reset();
+    if (!describe) fs.MarkUnknown();
+    fs.Add(ctx.deviceId());
+    fs.Add(ctx.width()), fs.Add(ctx.height());
+    fs.Add(static_cast<int>(seen.size()));
+    if (seen.empty()) ctx.Clear(Color::black());
+    for (auto& [cam, list] : seen) {
         Rect p = cam->pixelRect();
         PixelRect clip{static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f),
                        static_cast<int>(p.width + 0.5f), static_cast<int>(p.height + 0.5f)};
@@ -211,12 +260,21 @@ void Graphics::DrawAll(RenderContext& ctx) {
         if (cam->clearFlags() == CameraClearFlags::SolidColor ||
             cam->clearFlags() == CameraClearFlags::Skybox)
             ctx.Clear(cam->backgroundColor());
-        Rect view = cam->worldViewRect();
-        list.clear();
-        for (Renderer* r : Renderer::all())
-            if (Drawable(r) && SeenBy(r, cam, view)) list.push_back(r);
+        cam->PrepareDraw();
         Renderer::Sort(list);
+        if (fs.known()) {
+            const WorldToScreenMap& m = cam->drawMap();
+            fs.Add(static_cast<const void*>(cam));
+            fs.Add(static_cast<int>(cam->clearFlags())), fs.Add(cam->backgroundColor()), fs.Add(p);
+            fs.Add(m.sx), fs.Add(m.sy), fs.Add(m.ox), fs.Add(m.oy);
+            fs.Add(static_cast<int>(list.size()));
+            if (cam->hasPostProcess()) fs.MarkUnknown();
+        }
         for (Renderer* r : list) {
+            if (fs.known()) {
+                fs.Add(static_cast<const void*>(r));
+                if (!r->AppendDrawState(fs)) fs.MarkUnknown();
+            }
             try {
                 r->Draw(ctx, *cam);
             } catch (...) {
@@ -226,8 +284,12 @@ void Graphics::DrawAll(RenderContext& ctx) {
         cam->RunPostProcess(ctx);
         ctx.PopClipRect();
     }
-    auto overlays = S().overlays;
+    // Keep the buffers for the next frame.
+    s.seen = std::move(seen);
+    for (auto& e : s.seen) e.renderers.clear();
+    auto overlays = s.overlays;
     for (auto& o : overlays) {
+        if (!o.describesState) fs.MarkUnknown();
         try {
             o.fn(ctx);
         } catch (...) {
@@ -299,6 +361,10 @@ void Graphics::Reset() {
     s.screenshotDone = false;
     s.lastDrawCalls = 0;
     s.lastVisible = 0;
+    s.seen.clear();
+    s.seenValid = false;
+    s.frame.Reset();
+    s.frame.TakeWanted();
 }
 
 namespace {

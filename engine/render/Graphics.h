@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/object/Math.h"
+#include "engine/render/FrameState.h"
 #include "engine/render/RenderContext.h"
 
 struct SDL_Renderer;
@@ -60,8 +61,10 @@ class Graphics {
   public:
     using OverlayPass = std::function<void(RenderContext&)>;
     // Overlay passes draw after all cameras, lower order first (equal orders in
-    // the order added). Returns an id for RemoveOverlayPass.
-    static int AddOverlayPass(int order, OverlayPass pass);
+    // the order added). Returns an id for RemoveOverlayPass. A pass that
+    // describes its drawing in frameState() says so; any other leaves the state
+    // unknown for the passes after it.
+    static int AddOverlayPass(int order, OverlayPass pass, bool describesState = false);
     static void RemoveOverlayPass(int id);
 
     // The window backend attaches its renderer (output size in pixels); detach with null.
@@ -89,6 +92,10 @@ class Graphics {
     // (0: the Screen size). Visibility is refreshed first. For tests and tools.
     static FrameImage CaptureFrame(int width = 0, int height = 0);
     static bool CaptureFrameToPNG(const std::string& path, int width = 0, int height = 0);
+
+    // What the frame drawn so far depends on (cameras, their renderers, the
+    // describing overlay passes), rebuilt by every DrawAll.
+    static FrameState& frameState();
 
     // Drawing statistics of the last drawn frame.
     static int lastDrawCalls();

@@ -60,7 +60,7 @@ void LineRenderer::Draw(RenderContext& ctx, const Camera& camera) {
     for (int i = 0; i < segments; ++i) {
         int j = (i + 1) % n;
         float t0 = static_cast<float>(i) / segments, t1 = static_cast<float>(i + 1) / segments;
-        Vector2 a(camera.WorldToScreenPoint(WorldPoint(i))), b(camera.WorldToScreenPoint(WorldPoint(j)));
+        Vector2 a(camera.drawMap().Apply3(WorldPoint(i))), b(camera.drawMap().Apply3(WorldPoint(j)));
         Vector2 d = b - a;
         float len = d.magnitude();
         if (len < 1e-4f) continue;

@@ -251,7 +251,7 @@ void ParticleSystemRenderer::Draw(RenderContext& ctx, const Camera& camera) {
     float unitToPx = camera.pixelRect().height / (2.0f * camera.orthographicSize());
     for (auto& p : ps->particles()) {
         Vector3 w = ps->ParticleWorldPosition(p);
-        Vector2 c(camera.WorldToScreenPoint(w));
+        Vector2 c(camera.drawMap().Apply3(w));
         float s = ps->ParticleWorldSize(p) * unitToPx;
         ctx.DrawTexture(tex, uv, Rect(c.x - s * 0.5f, c.y - s * 0.5f, s, s), Color(p.startColor), p.rotation);
     }

@@ -122,10 +122,22 @@ SDL_Texture* RenderContext::DeviceTexture(const Texture2D& texture) {
         }
     }
     SDL_UpdateTexture(t, nullptr, buf.data(), w * 4);
+    lastMode_ = {};
     c.handle = t;
     c.device = deviceId_;
     c.version = texture.version();
     return t;
+}
+
+void RenderContext::SetTextureMode(SDL_Texture* t, int blend, std::uint8_t r, std::uint8_t g, std::uint8_t b,
+                                   std::uint8_t a) {
+    // Runs of sprites share a texture and tint: three SDL calls each saved.
+    TextureMode m{t, blend, r, g, b, a};
+    if (m == lastMode_) return;
+    SDL_SetTextureBlendMode(t, static_cast<SDL_BlendMode>(blend));
+    SDL_SetTextureColorMod(t, r, g, b);
+    SDL_SetTextureAlphaMod(t, a);
+    lastMode_ = m;
 }
 
 void RenderContext::ApplyClip() {
@@ -190,7 +202,9 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
     for (int i = 0; i < 4; ++i) p[i] = {corners[i].x, static_cast<float>(height_) - corners[i].y};
     float e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;  // along u
     float e2x = p[3].x - p[0].x, e2y = p[3].y - p[0].y;  // along v (up in the image)
-    float w = std::sqrt(e1x * e1x + e1y * e1y), h = std::sqrt(e2x * e2x + e2y * e2y);
+    // Axis-aligned edges (the usual sprite) need no square root: it would give the same.
+    float w = e1y == 0 ? std::fabs(e1x) : std::sqrt(e1x * e1x + e1y * e1y);
+    float h = e2x == 0 ? std::fabs(e2y) : std::sqrt(e2x * e2x + e2y * e2y);
     if (w < 1e-4f || h < 1e-4f) return;
     // Float noise from the transforms must not turn a 1:1 blit into a stretch.
     auto snap = [](float v) {
@@ -209,7 +223,7 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
         // A rectangle: one (rotated) blit, the fastest path on every SDL renderer.
         float cross = e1x * e2y - e1y * e2x;  // negative for an unmirrored image (y down)
         SDL_RendererFlip flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
-        double angle = std::atan2(e1y, e1x) * 180.0 / M_PI;
+        double angle = e1y == 0 && e1x > 0 ? 0.0 : std::atan2(e1y, e1x) * 180.0 / M_PI;
         float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
         SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
         if (t) {
@@ -218,9 +232,7 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
                          static_cast<int>(std::lround((1.0f - uv.y - uv.height) * th)),
                          static_cast<int>(std::lround(uv.width * tw)),
                          static_cast<int>(std::lround(uv.height * th))};
-            SDL_SetTextureBlendMode(t, ToSdl(blend));
-            SDL_SetTextureColorMod(t, Byte(tint.r), Byte(tint.g), Byte(tint.b));
-            SDL_SetTextureAlphaMod(t, Byte(tint.a));
+            SetTextureMode(t, ToSdl(blend), Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a));
             bool axis = std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
             if (axis)
                 SDL_RenderCopyF(renderer_, t, &src, &dst);
@@ -249,8 +261,7 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
         {p[0], col, {u0, v0}}, {p[1], col, {u1, v0}}, {p[2], col, {u1, v1}}, {p[3], col, {u0, v1}}};
     int idx[6] = {0, 1, 2, 0, 2, 3};
     if (t)
-        SDL_SetTextureBlendMode(t, ToSdl(blend)), SDL_SetTextureColorMod(t, 255, 255, 255),
-            SDL_SetTextureAlphaMod(t, 255);
+        SetTextureMode(t, ToSdl(blend), 255, 255, 255, 255);
     else
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     CheckGeometry(SDL_RenderGeometry(renderer_, t, v, 4, idx, 6));
@@ -300,9 +311,7 @@ void RenderContext::DrawTriangles(const Texture2D* texture, const std::vector<Ve
         uvBuf_[2 * i + 1] = Uv(1.0f - v.uv.y);
     }
     if (t) {
-        SDL_SetTextureBlendMode(t, ToSdl(blend));
-        SDL_SetTextureColorMod(t, 255, 255, 255);
-        SDL_SetTextureAlphaMod(t, 255);
+        SetTextureMode(t, ToSdl(blend), 255, 255, 255, 255);
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
     }

@@ -41,6 +41,7 @@ class RenderContext {
     int width() const { return width_; }
     int height() const { return height_; }
     SDL_Renderer* device() const { return renderer_; }
+    std::uint64_t deviceId() const { return deviceId_; }
 
     // Fills the current clip area (or the viewport when set) with a colour.
     void Clear(Color color);
@@ -81,12 +82,21 @@ class RenderContext {
 
     // Statistics of this frame.
     int drawCalls() const { return drawCalls_; }
+    void CountDrawCall() { ++drawCalls_; }
 
     // The device texture of a Texture2D, uploaded or refreshed as needed.
     SDL_Texture* DeviceTexture(const Texture2D& texture);
 
   private:
     void ApplyClip();
+    void SetTextureMode(SDL_Texture* t, int blend, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a);
+    struct TextureMode {
+        SDL_Texture* texture = nullptr;
+        int blend = 0;
+        std::uint8_t r = 0, g = 0, b = 0, a = 0;
+        bool operator==(const TextureMode&) const = default;
+    };
+    TextureMode lastMode_;
     SDL_Renderer* renderer_;
     int width_, height_;
     std::uint64_t deviceId_;

@@ -14,6 +14,7 @@ std::vector<Renderer*>& Registry() {
     static auto* r = new std::vector<Renderer*>();  // never destroyed: templates die during exit
     return *r;
 }
+std::uint64_t gRegistryChanges = 0;
 std::uint64_t& CreationCounter() {
     static std::uint64_t n = 0;
     return n;
@@ -21,11 +22,13 @@ std::uint64_t& CreationCounter() {
 }  // namespace
 
 Renderer::Renderer() : creation_(++CreationCounter()) {
+    ++gRegistryChanges;
     registryIndex_ = Registry().size();
     Registry().push_back(this);
 }
 
 Renderer::~Renderer() {
+    ++gRegistryChanges;
     auto& r = Registry();
     if (registryIndex_ < r.size() && r[registryIndex_] == this) {
         r[registryIndex_] = r.back();
@@ -35,6 +38,7 @@ Renderer::~Renderer() {
 }
 
 const std::vector<Renderer*>& Renderer::all() { return Registry(); }
+std::uint64_t Renderer::registryChanges() { return gRegistryChanges; }
 
 void Renderer::SetSortingLayerID(int id) { sortingLayerID_ = id; }
 
@@ -67,7 +71,7 @@ bool KeyLess(const SortKey& a, const SortKey& b) {
     return a.creation < b.creation;
 }
 SortKey KeyOf(const Renderer& r) {
-    Transform* t = r.gameObject() ? r.transform() : nullptr;
+    Transform* t = r.gameObject() ? r.gameObject()->transform() : nullptr;
     return {SortingLayer::GetLayerValueFromID(r.sortingLayerID()), r.sortingOrder(),
             t ? t->position().z : 0.0f, r.creationIndex(), const_cast<Renderer*>(&r)};
 }
@@ -80,7 +84,8 @@ void Renderer::Sort(std::vector<Renderer*>& list) {
     keys.clear();
     keys.reserve(list.size());
     for (Renderer* r : list) keys.push_back(KeyOf(*r));
-    std::sort(keys.begin(), keys.end(), KeyLess);
+    // Lists mostly arrive in order already (created in drawing order): one pass then.
+    if (!std::is_sorted(keys.begin(), keys.end(), KeyLess)) std::sort(keys.begin(), keys.end(), KeyLess);
     for (std::size_t i = 0; i < list.size(); ++i) list[i] = keys[i].r;
 }
 

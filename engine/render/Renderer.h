@@ -23,6 +23,7 @@
 namespace engine {
 
 class Camera;
+class FrameState;
 class RenderContext;
 
 class Renderer : public Behaviour {
@@ -46,6 +47,9 @@ class Renderer : public Behaviour {
     virtual void Draw(RenderContext& ctx, const Camera& camera) = 0;
     // False when there is nothing to draw (no sprite, no text, no points).
     virtual bool HasContent() const { return true; }
+    // Appends what its drawing reads (see FrameState); false when it cannot
+    // say, which keeps the frame's picture from being cached.
+    virtual bool AppendDrawState(FrameState& /*state*/) const { return false; }
 
     // A monotonically increasing id given at construction: the last tie rule.
     std::uint64_t creationIndex() const { return creation_; }
@@ -55,6 +59,8 @@ class Renderer : public Behaviour {
     // --- Render pass (Graphics).
     // Every live renderer, in no particular order.
     static const std::vector<Renderer*>& all();
+    // Counts creations and destructions of renderers (a list of them is stale once it moves).
+    static std::uint64_t registryChanges();
     // True when a is drawn before b by a camera (the rule above).
     static bool DrawsBefore(const Renderer& a, const Renderer& b);
     // Sorts back to front.

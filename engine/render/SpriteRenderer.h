@@ -3,6 +3,7 @@
 // Scene fields: "sprite" (resource path), "color" ([r, g, b, a] 0..1),
 // "flipX", "flipY", "sortingLayer" (name), "sortingOrder".
 
+#include <cstdint>
 #include <memory>
 
 #include "engine/render/Renderer.h"
@@ -27,13 +28,23 @@ class SpriteRenderer : public Renderer {
     Bounds bounds() const override;
     void Draw(RenderContext& ctx, const Camera& camera) override;
     bool HasContent() const override { return sprite_ != nullptr; }
+    bool AppendDrawState(FrameState& state) const override;
     void VisitFields(FieldVisitor& v) override;
 
     // The four corners of the sprite in world space (bottom-left, bottom-right,
-    // top-right, top-left of the image, after flips).
+    // top-right, top-left of the image, after flips). Kept until a transform,
+    // the sprite or a flip changes: culling and drawing share them.
     void WorldCorners(Vector3 out[4]) const;
 
   private:
+    struct CornerCache {
+        std::uint64_t transformChanges = ~0ull;
+        const Transform* transform = nullptr;
+        const Sprite* sprite = nullptr;
+        bool flipX = false, flipY = false;
+        Vector3 corners[4];
+    };
+    mutable CornerCache corners_;
     std::shared_ptr<Sprite> sprite_;
     Color color_ = Color::white();
     bool flipX_ = false, flipY_ = false;

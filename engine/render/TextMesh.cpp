@@ -67,8 +67,8 @@ void TextMesh::Draw(RenderContext& ctx, const Camera& camera) {
     int size = fontSize_ > 0 ? fontSize_ : kDefaultFontSize;
     Transform* t = transform();
     // Rasterise near the on-screen size so the text stays crisp at any zoom.
-    Vector3 o = camera.WorldToScreenPoint(t->TransformPoint({0, 0, 0}));
-    Vector3 up = camera.WorldToScreenPoint(t->TransformPoint({0, unitsPerPixel() * size, 0}));
+    Vector3 o = camera.drawMap().Apply3(t->TransformPoint({0, 0, 0}));
+    Vector3 up = camera.drawMap().Apply3(t->TransformPoint({0, unitsPerPixel() * size, 0}));
     float screenPx = (Vector2(up) - Vector2(o)).magnitude();
     int raster = math::Clamp(static_cast<int>(std::lround(screenPx)), 4, 400);
     float k = static_cast<float>(size) / raster;  // font pixels per raster pixel
@@ -100,7 +100,7 @@ void TextMesh::Draw(RenderContext& ctx, const Camera& camera) {
             t->TransformPoint({x0 * upp, yBottom * upp, 0}), t->TransformPoint({x1 * upp, yBottom * upp, 0}),
             t->TransformPoint({x1 * upp, yTop * upp, 0}), t->TransformPoint({x0 * upp, yTop * upp, 0})};
         Vector2 sc[4];
-        for (int q = 0; q < 4; ++q) sc[q] = Vector2(camera.WorldToScreenPoint(w[q]));
+        for (int q = 0; q < 4; ++q) sc[q] = Vector2(camera.drawMap().Apply3(w[q]));
         ctx.DrawQuad(run.get(), Rect(0, 0, 1, 1), sc, color_);
     }
 }

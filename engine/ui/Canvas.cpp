@@ -7,6 +7,7 @@
 #include "engine/object/Engine.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Screen.h"
+#include "engine/render/Graphics.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ComponentKind.h"
@@ -20,7 +21,11 @@ namespace engine {
 namespace {
 std::vector<Canvas*> gCanvases;
 int gSerial = 0;
+bool gDrawCache = true;
 }  // namespace
+
+void Canvas::SetDrawCacheEnabled(bool on) { gDrawCache = on; }
+bool Canvas::drawCacheEnabled() { return gDrawCache; }
 
 const std::vector<Canvas*>& Canvas::AllCanvases() { return gCanvases; }
 
@@ -34,9 +39,11 @@ void Canvas::OnEnable() {
 void Canvas::OnDisable() {
     std::erase(gCanvases, this);
     items_.clear();
+    cacheState_.clear();
+    picture_.Release();
 }
 
-RectTransform* Canvas::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
 
 void Canvas::SetScaleFactor(float s) {
     if (s > 0) scaleFactor_ = s;
@@ -112,6 +119,7 @@ void Canvas::Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, 
     bool masks = false, showGraphic = true;
     for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
         Component* c = go->GetComponentAt(i);
+        if (c == t) continue;  // the transform is none of these: skip its type lookup
         std::uint32_t kind = ComponentKind(c);
         if (!kind || !c->enabledSelf() || c->destroyPending()) continue;
         if (kind & kKindCanvas) {
@@ -135,7 +143,7 @@ void Canvas::Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, 
         }
     }
     Affine2D m = parent * Affine2D::Local(*t);
-    auto* rt = dynamic_cast<RectTransform*>(t);
+    auto* rt = AsRectTransform(t);
     Rect r;
     if (rt) {
         // The rectangle from the parent's, as RectTransform::rect() computes it.
@@ -162,15 +170,64 @@ void Canvas::RebuildItems() {
     Transform* p = transform()->parent();
     Affine2D parent = p ? WorldMatrixOf(p) : Affine2D{};
     Rect parentRect;
-    if (auto* prt = dynamic_cast<RectTransform*>(p)) parentRect = prt->rect();
+    if (auto* prt = AsRectTransform(p)) parentRect = prt->rect();
     Walk(transform(), parent, parentRect, 1.0f, true, true, false, Rect{}, depth, true);
 }
 
-void Canvas::Draw(RenderContext& ctx) {
+void Canvas::DrawItems(RenderContext& ctx) {
     for (const CanvasItem& item : items_) {
         if (item.graphic->destroyPending()) continue;
         item.graphic->Draw(ctx, item);
     }
+}
+
+bool Canvas::AppendDrawState(FrameState& s) const {
+    s.Add(static_cast<const void*>(this));
+    s.Add(static_cast<int>(items_.size()));
+    for (const CanvasItem& it : items_) {
+        s.Add(static_cast<const void*>(it.graphic)), s.Add(it.graphic->destroyPending());
+        const Affine2D& m = it.matrix;
+        s.Add(m.a), s.Add(m.b), s.Add(m.c), s.Add(m.d), s.Add(m.tx), s.Add(m.ty);
+        s.Add(it.rect), s.Add(it.scale), s.Add(it.alpha), s.Add(it.clipped);
+        if (it.clipped) s.Add(it.clip);
+        if (!it.graphic->AppendDrawState(s)) return false;
+    }
+    return true;
+}
+
+void Canvas::Draw(RenderContext& ctx) {
+    drewFromCache_ = false;
+    FrameState& fs = Graphics::frameState();
+    // One full copy replaces the widgets: worth it only when they paint about as much.
+    double area = 0, screen = static_cast<double>(ctx.width()) * ctx.height();
+    for (const CanvasItem& it : items_) {
+        Rect b = it.clipped ? Intersect(it.bounds, it.clip) : it.bounds;
+        area += static_cast<double>(b.width) * b.height;
+    }
+    bool big = area >= 0.5 * screen;
+    if (gDrawCache && big) fs.Want();
+    bool described = gDrawCache && fs.known() &&
+                     ctx.currentClipRect() == PixelRect{0, 0, ctx.width(), ctx.height()} && AppendDrawState(fs);
+    // Undescribed, nothing drawn after it can be cached either.
+    if (!described) fs.MarkUnknown();
+    if (!described || !big) {
+        cacheState_.clear();
+        picture_.Invalidate();
+        DrawItems(ctx);
+        return;
+    }
+    if (fs.words() == cacheState_) {
+        if (picture_.Draw(ctx)) {
+            drewFromCache_ = true;
+            return;
+        }
+        DrawItems(ctx);
+        if (picture_.Capture(ctx)) ++cacheBuilds_;
+        return;
+    }
+    cacheState_ = fs.words();
+    picture_.Invalidate();
+    DrawItems(ctx);
 }
 
 std::vector<Canvas*> Canvas::SortedCanvases() {
@@ -213,6 +270,7 @@ namespace {
 void ResetCanvases() {
     gCanvases.clear();
     gSerial = 0;
+    gDrawCache = true;
 }
 }  // namespace
 ENGINE_RESET_HOOK(UICanvases, &ResetCanvases);

@@ -14,7 +14,9 @@
 #include <vector>
 
 #include "engine/object/Behaviour.h"
+#include "engine/render/FrameState.h"
 #include "engine/render/RenderContext.h"
+#include "engine/render/RenderPicture.h"
 #include "engine/ui/UIGeometry.h"
 
 namespace engine {
@@ -75,6 +77,13 @@ class Canvas : public Behaviour {
     // Enabled canvases (roots and override-sorting ones) in drawing order.
     static std::vector<Canvas*> SortedCanvases();
     static const std::vector<Canvas*>& AllCanvases();
+    // The drawing cache (on by default; tests and benchmarks compare both ways).
+    static void SetDrawCacheEnabled(bool on);
+    static bool drawCacheEnabled();
+    // Times this canvas took its picture, and whether its last draw was the copy.
+    int cacheBuilds() const { return cacheBuilds_; }
+    bool drewFromCache() const { return drewFromCache_; }
+
     // Lays out and rebuilds every canvas now (the UI system runs this before
     // raycasts and before drawing; tests may call it after changing things).
     static void ForceUpdateCanvases();
@@ -83,11 +92,19 @@ class Canvas : public Behaviour {
     void Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, float alpha, bool blocks,
               bool interactable, bool clipped, Rect clip, int& depth, bool isRoot);
 
+    void DrawItems(RenderContext& ctx);
+    // Appends the list's drawing state; false when a graphic cannot say.
+    bool AppendDrawState(FrameState& state) const;
+
     int sortingOrder_ = 0;
     float scaleFactor_ = 1.0f;
     int enableSerial_ = 0;
     float walkScale_ = 1.0f;
     std::vector<CanvasItem> items_;
+    std::vector<std::uint32_t> cacheState_;
+    RenderPicture picture_;
+    int cacheBuilds_ = 0;
+    bool drewFromCache_ = false;
 };
 
 }  // namespace engine

@@ -19,8 +19,16 @@ enum ComponentKindBits : std::uint32_t {
     kKindLayoutController = 1u << 6,
     kKindShadow = 1u << 7,
     kKindLayoutElementComponent = 1u << 8,  // the LayoutElement class itself
+    kKindContentSizeFitter = 1u << 9,
 };
 
+class ILayoutController;
+class ILayoutElement;
+
 std::uint32_t ComponentKind(const Component* c);
+// The component as a layout element (null when it is none), without a cross cast per call.
+// bits (when given) receives ComponentKind(c) from the same lookup.
+ILayoutElement* AsLayoutElement(Component* c, std::uint32_t* bits = nullptr);
+ILayoutController* AsLayoutController(Component* c);
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* Graphic::rectTransform() const { return AsRectTransform(transform()); }
 
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent()) {
@@ -61,6 +61,18 @@ Color Graphic::FinalColor(const CanvasItem& item) const {
     return c;
 }
 
+void Graphic::AppendBaseDrawState(FrameState& s) const {
+    s.Add(color_), s.Add(currentTint());
+    GameObject* go = gameObject();
+    for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (c == go->transform() || !(ComponentKind(c) & kKindShadow)) continue;
+        auto* fx = static_cast<Shadow*>(c);
+        s.Add(static_cast<const void*>(fx)), s.Add(fx->enabled());
+        s.Add(fx->effectColor), s.Add(fx->effectDistance), s.Add(fx->useGraphicAlpha);
+    }
+}
+
 bool Graphic::IsRaycastLocationValid(Vector2) const { return true; }
 
 void Graphic::Draw(RenderContext& ctx, const CanvasItem& item) {
@@ -74,7 +86,7 @@ void Graphic::Draw(RenderContext& ctx, const CanvasItem& item) {
     GameObject* go = gameObject();
     for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
         Component* c = go->GetComponentAt(i);
-        if (!(ComponentKind(c) & kKindShadow)) continue;
+        if (c == go->transform() || !(ComponentKind(c) & kKindShadow)) continue;
         auto* fx = static_cast<Shadow*>(c);
         if (fx->enabled()) fx->DrawEffect(*this, ctx, item);
     }

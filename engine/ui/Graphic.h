@@ -5,6 +5,7 @@
 
 #include "engine/object/Behaviour.h"
 #include "engine/object/Math.h"
+#include "engine/render/FrameState.h"
 #include "engine/render/RenderContext.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/LayoutInterfaces.h"
@@ -38,6 +39,11 @@ class Graphic : public Behaviour, public ILayoutElement {
     virtual void DrawContent(RenderContext& ctx, const CanvasItem& item, Vector2 offset, Color color,
                              bool effectPass) = 0;
 
+    // Appends what its drawing reads besides its canvas item (see FrameState):
+    // the canvas cache compares these frame to frame. False (the default, for
+    // graphics that do not say) keeps the canvas from being cached.
+    virtual bool AppendDrawState(FrameState& /*state*/) const { return false; }
+
     // Layout (the default graphic has no preferred size).
     float minWidth() const override { return 0; }
     float preferredWidth() const override { return 0; }
@@ -55,6 +61,8 @@ class Graphic : public Behaviour, public ILayoutElement {
 
   protected:
     Graphic() = default;
+    // The state every graphic's drawing reads: colour, tint, shadow effects.
+    void AppendBaseDrawState(FrameState& state) const;
 
     Color color_{1, 1, 1, 1};
 

@@ -19,6 +19,17 @@ float Image::preferredHeight() const {
     return sprite_->rect().height * 100.0f / sprite_->pixelsPerUnit();
 }
 
+bool Image::AppendDrawState(FrameState& s) const {
+    AppendBaseDrawState(s);
+    const Texture2D* tex = sprite_ ? sprite_->texture().get() : nullptr;
+    s.Add(static_cast<const void*>(sprite_.get())), s.Add(static_cast<const void*>(tex));
+    if (tex) s.Add(tex->version());
+    s.Add(static_cast<int>(type)), s.Add(static_cast<int>(fillMethod)), s.Add(fillOrigin);
+    s.Add(fillClockwise), s.Add(preserveAspect), s.Add(fillAmount_);
+    if (auto* rt = rectTransform()) s.Add(rt->pivot());
+    return true;
+}
+
 void Image::SetNativeSize() {
     if (!sprite_) return;
     if (auto* rt = rectTransform()) {

@@ -32,6 +32,7 @@ class Image : public Graphic {
 
     void DrawContent(RenderContext& ctx, const CanvasItem& item, Vector2 offset, Color color,
                      bool effectPass) override;
+    bool AppendDrawState(FrameState& state) const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
     void VisitFields(FieldVisitor& v) override;

@@ -23,48 +23,64 @@ void RectOffset::VisitFields(FieldVisitor& v) {
 
 namespace LayoutUtility {
 namespace {
-enum class Kind { Min, Preferred, Flexible };
-float Get(RectTransform* rect, int axis, Kind kind, float fallback) {
-    if (!rect) return 0;
+enum Kind { kMin = 0, kPreferred = 1, kFlexible = 2 };
+
+// One walk over the object's layout elements; for each asked kind the value of
+// the highest priority wins, the largest among equal priorities.
+void Select(RectTransform* rect, int axis, bool want[3], float best[3]) {
+    if (!rect) return;
     GameObject* go = rect->gameObject();
-    float best = fallback;
-    int bestPriority = std::numeric_limits<int>::min();
+    int bestPriority[3] = {std::numeric_limits<int>::min(), std::numeric_limits<int>::min(),
+                           std::numeric_limits<int>::min()};
+    const Component* tr = go->transform();  // never a layout element: skip its type lookup
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
-        std::uint32_t bits = ComponentKind(c);
-        if (!(bits & kKindLayoutElement) || !c->enabledSelf()) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (c == tr) continue;
+        std::uint32_t bits = 0;
+        ILayoutElement* e = AsLayoutElement(c, &bits);
+        if (!e || !c->enabledSelf()) continue;
         if (bits & kKindLayoutElementComponent && static_cast<LayoutElement*>(c)->ignoreLayout) continue;
-        float v = 0;
-        switch (kind) {
-            case Kind::Min:
-                v = axis == 0 ? e->minWidth() : e->minHeight();
-                break;
-            case Kind::Preferred:
-                v = axis == 0 ? e->preferredWidth() : e->preferredHeight();
-                break;
-            case Kind::Flexible:
-                v = axis == 0 ? e->flexibleWidth() : e->flexibleHeight();
-                break;
-        }
-        if (v < 0) continue;
         int p = e->layoutPriority();
-        if (p > bestPriority) {
-            best = v;
-            bestPriority = p;
-        } else if (p == bestPriority && v > best) {
-            best = v;
+        for (int k = 0; k < 3; ++k) {
+            if (!want[k]) continue;
+            float v = k == kMin         ? (axis == 0 ? e->minWidth() : e->minHeight())
+                      : k == kPreferred ? (axis == 0 ? e->preferredWidth() : e->preferredHeight())
+                                        : (axis == 0 ? e->flexibleWidth() : e->flexibleHeight());
+            if (v < 0) continue;
+            if (p > bestPriority[k]) {
+                best[k] = v;
+                bestPriority[k] = p;
+            } else if (p == bestPriority[k] && v > best[k]) {
+                best[k] = v;
+            }
         }
     }
-    return best;
+}
+
+float Get(RectTransform* rect, int axis, Kind kind) {
+    bool want[3] = {kind == kMin, kind == kPreferred, kind == kFlexible};
+    float best[3] = {0, 0, 0};
+    Select(rect, axis, want, best);
+    return best[kind];
 }
 }  // namespace
 
-float GetMinSize(RectTransform* rect, int axis) { return Get(rect, axis, Kind::Min, 0); }
+float GetMinSize(RectTransform* rect, int axis) { return Get(rect, axis, kMin); }
 float GetPreferredSize(RectTransform* rect, int axis) {
-    return std::max(GetMinSize(rect, axis), Get(rect, axis, Kind::Preferred, 0));
+    bool want[3] = {true, true, false};
+    float best[3] = {0, 0, 0};
+    Select(rect, axis, want, best);
+    return std::max(best[kMin], best[kPreferred]);
 }
-float GetFlexibleSize(RectTransform* rect, int axis) { return Get(rect, axis, Kind::Flexible, 0); }
+float GetFlexibleSize(RectTransform* rect, int axis) { return Get(rect, axis, kFlexible); }
+void GetSizes(RectTransform* rect, int axis, float& min, float& preferred, float& flexible) {
+    bool want[3] = {true, true, true};
+    float best[3] = {0, 0, 0};
+    Select(rect, axis, want, best);
+    min = best[kMin];
+    preferred = std::max(best[kMin], best[kPreferred]);
+    flexible = best[kFlexible];
+}
 }  // namespace LayoutUtility
 
 // --- LayoutGroup
@@ -75,17 +91,19 @@ void LayoutGroup::OnDisable() { LayoutControllerEnabled(false); }
 void ContentSizeFitter::OnEnable() { LayoutControllerEnabled(true); }
 void ContentSizeFitter::OnDisable() { LayoutControllerEnabled(false); }
 
-RectTransform* LayoutGroup::rectTransform() const { return dynamic_cast<RectTransform*>(transform()); }
+RectTransform* LayoutGroup::rectTransform() const { return AsRectTransform(transform()); }
 
-std::vector<RectTransform*> LayoutGroup::rectChildren() const {
-    std::vector<RectTransform*> out;
+const std::vector<RectTransform*>& LayoutGroup::rectChildren() const {
+    std::vector<RectTransform*>& out = rectChildren_;
+    out.clear();
     for (Transform* t : transform()->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = AsRectTransform(t);
         if (!rt || !rt->gameObject()->activeInHierarchy()) continue;
         bool ignore = false;
         GameObject* go = rt->gameObject();
         for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
             Component* c = go->GetComponentAt(i);
+            if (c == rt) continue;
             if ((ComponentKind(c) & kKindLayoutElementComponent) && c->enabledSelf() &&
                 static_cast<LayoutElement*>(c)->ignoreLayout)
                 ignore = true;
@@ -162,9 +180,7 @@ void HorizontalOrVerticalLayoutGroup::GetChildSizes(RectTransform* child, int ax
         preferred = min;
         flexible = 0;
     } else {
-        min = LayoutUtility::GetMinSize(child, axis);
-        preferred = LayoutUtility::GetPreferredSize(child, axis);
-        flexible = LayoutUtility::GetFlexibleSize(child, axis);
+        LayoutUtility::GetSizes(child, axis, min, preferred, flexible);
     }
     if (forceExpand) flexible = std::max(flexible, 1.0f);
 }
@@ -175,7 +191,7 @@ void HorizontalOrVerticalLayoutGroup::CalcAlongAxis(int axis, bool isVertical) {
     bool forceExpand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float totalMin = combinedPadding, totalPreferred = combinedPadding, totalFlexible = 0;
     bool alongOtherAxis = isVertical ^ (axis == 1);
-    auto children = rectChildren();
+    const auto& children = rectChildren();
     for (RectTransform* child : children) {
         float mn, pr, fl;
         GetChildSizes(child, axis, controlSize, forceExpand, mn, pr, fl);
@@ -204,7 +220,7 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     float alignmentOnAxis = GetAlignmentOnAxis(axis);
     bool alongOtherAxis = isVertical ^ (axis == 1);
     float pad = static_cast<float>(axis == 0 ? padding.horizontal() : padding.vertical());
-    auto children = rectChildren();
+    const auto& children = rectChildren();
     if (alongOtherAxis) {
         float innerSize = size - pad;
         for (RectTransform* child : children) {
@@ -296,7 +312,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
 }
 
 void GridLayoutGroup::SetCellsAlongAxis(int axis) {
-    auto children = rectChildren();
+    const auto& children = rectChildren();
     int n = static_cast<int>(children.size());
     if (axis == 0) {
         for (RectTransform* c : children) {
@@ -371,7 +387,7 @@ void LayoutElement::VisitFields(FieldVisitor& v) {
 
 void ContentSizeFitter::Fit(int axis, FitMode mode) {
     if (mode == FitMode::Unconstrained) return;
-    auto* rt = dynamic_cast<RectTransform*>(transform());
+    auto* rt = AsRectTransform(transform());
     if (!rt) return;
     float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(rt, axis)
                                           : LayoutUtility::GetPreferredSize(rt, axis);
@@ -396,57 +412,60 @@ int gEnabledControllers = 0;
 void LayoutControllerEnabled(bool enabled) { gEnabledControllers += enabled ? 1 : -1; }
 
 namespace {
-struct Node {
-    GameObject* go;
+// Objects with layout controllers, depth first; their elements and controllers
+// sit in shared lists (one allocation per list and pass, not per object).
+struct LayoutNodes {
+    struct Node {
+        std::uint32_t element0, element1, controller0, controller1;
+    };
+    std::vector<Node> nodes;
     std::vector<ILayoutElement*> elements;
     std::vector<ILayoutController*> controllers;
+    std::vector<char> fitter;  // per controller: a ContentSizeFitter
 };
 
-void Collect(Transform* t, std::vector<Node>& out) {
+void Collect(Transform* t, LayoutNodes& out) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
-    Node n{go, {}, {}};
+    auto e0 = static_cast<std::uint32_t>(out.elements.size());
+    auto c0 = static_cast<std::uint32_t>(out.controllers.size());
     for (std::size_t i = 0; i < go->componentCount(); ++i) {
         Component* c = go->GetComponentAt(i);
+        if (c == t) continue;
         std::uint32_t kind = ComponentKind(c);
         if (!(kind & kKindLayoutController) || !c->enabledSelf()) continue;
-        if (kind & kKindLayoutElement) n.elements.push_back(dynamic_cast<ILayoutElement*>(c));
-        n.controllers.push_back(dynamic_cast<ILayoutController*>(c));
+        if (kind & kKindLayoutElement) out.elements.push_back(AsLayoutElement(c));
+        out.controllers.push_back(AsLayoutController(c));
+        out.fitter.push_back((kind & kKindContentSizeFitter) != 0);
     }
-    bool any = !n.controllers.empty();
-    std::size_t at = out.size();
-    if (any) out.push_back(std::move(n));
+    auto c1 = static_cast<std::uint32_t>(out.controllers.size());
+    if (c1 != c0) out.nodes.push_back({e0, static_cast<std::uint32_t>(out.elements.size()), c0, c1});
+    // Elements of plain children matter only through the groups above them.
     for (Transform* c : t->children()) Collect(c, out);
-    // Elements of plain children matter only through the groups above them; a
-    // group's own inputs are what need computing, and those come from `out`.
-    (void)at;
 }
 }  // namespace
 
 void LayoutRebuilder::Run(RectTransform* root) {
     if (!root || gEnabledControllers == 0) return;
-    std::vector<Node> nodes;
-    Collect(root, nodes);
-    if (nodes.empty()) return;
+    LayoutNodes n;
+    Collect(root, n);
+    if (n.nodes.empty()) return;
     for (int axis = 0; axis < 2; ++axis) {
-        for (auto it = nodes.rbegin(); it != nodes.rend(); ++it)
-            for (ILayoutElement* e : it->elements) {
+        for (auto it = n.nodes.rbegin(); it != n.nodes.rend(); ++it)
+            for (std::uint32_t i = it->element0; i < it->element1; ++i) {
                 if (axis == 0)
-                    e->CalculateLayoutInputHorizontal();
+                    n.elements[i]->CalculateLayoutInputHorizontal();
                 else
-                    e->CalculateLayoutInputVertical();
+                    n.elements[i]->CalculateLayoutInputVertical();
             }
-        for (auto& n : nodes)
-            for (ILayoutController* c : n.controllers) {
-                // Fitters first on an object, then its group (the group needs the final size).
-                if (dynamic_cast<ContentSizeFitter*>(c))
+        // Fitters first on an object, then its group (the group needs the final size).
+        for (int fitters = 1; fitters >= 0; --fitters)
+            for (const auto& node : n.nodes)
+                for (std::uint32_t i = node.controller0; i < node.controller1; ++i) {
+                    if ((n.fitter[i] != 0) != (fitters == 1)) continue;
+                    ILayoutController* c = n.controllers[i];
                     axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
-            }
-        for (auto& n : nodes)
-            for (ILayoutController* c : n.controllers) {
-                if (!dynamic_cast<ContentSizeFitter*>(c))
-                    axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
-            }
+                }
     }
 }
 

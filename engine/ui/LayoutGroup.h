@@ -44,7 +44,8 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutContr
 
   protected:
     // Active children that take part in the layout.
-    std::vector<RectTransform*> rectChildren() const;
+    // Refilled on each call into a buffer of the group (no allocation per frame).
+    const std::vector<RectTransform*>& rectChildren() const;
     RectTransform* rectTransform() const;
     void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
     float GetStartOffset(int axis, float requiredSpaceWithoutPadding) const;
@@ -53,6 +54,9 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutContr
     static void SetChildAlongAxis(RectTransform* child, int axis, float pos);
 
     float totalMin_[2] = {0, 0}, totalPreferred_[2] = {0, 0}, totalFlexible_[2] = {0, 0};
+
+  private:
+    mutable std::vector<RectTransform*> rectChildren_;
 };
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
@@ -149,6 +153,8 @@ namespace LayoutUtility {
 float GetMinSize(RectTransform* rect, int axis);
 float GetPreferredSize(RectTransform* rect, int axis);
 float GetFlexibleSize(RectTransform* rect, int axis);
+// The three at once (one walk over the components), as the three calls answer them.
+void GetSizes(RectTransform* rect, int axis, float& min, float& preferred, float& flexible);
 }  // namespace LayoutUtility
 
 // Counts enabled layout controllers, so canvases without any skip the layout walk.

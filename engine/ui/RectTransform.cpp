@@ -9,7 +9,7 @@ namespace engine {
 RectTransform::RectTransform() = default;
 
 Rect RectTransform::parentRect() const {
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+    if (auto* p = AsRectTransform(parent())) return p->rect();
     return Rect{};
 }
 
@@ -232,7 +232,7 @@ bool RectTransform::RectangleContainsScreenPoint(const RectTransform* rt, Vector
 
 RectTransform* EnsureRectTransform(GameObject* go) {
     if (!go) return nullptr;
-    if (auto* rt = dynamic_cast<RectTransform*>(go->transform())) return rt;
+    if (auto* rt = AsRectTransform(go->transform())) return rt;
     return go->ReplaceTransform<RectTransform>();
 }
 

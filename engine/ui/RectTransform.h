@@ -11,6 +11,8 @@
 // worldPositionStays keeps the world position; without it the anchored position
 // is kept under the new parent.
 
+#include <typeinfo>
+
 #include "engine/object/Math.h"
 #include "engine/object/Transform.h"
 
@@ -98,5 +100,18 @@ class RectTransform : public Transform {
 
 // The RectTransform of an object, replacing its plain Transform when needed.
 RectTransform* EnsureRectTransform(GameObject* go);
+
+// A transform as a RectTransform, or null. The layout and canvas walks ask this
+// for every node every frame: an exact type check first, the cast only for others.
+inline RectTransform* AsRectTransform(Transform* t) {
+    if (!t) return nullptr;
+    const std::type_info& type = typeid(*t);
+    if (type == typeid(RectTransform)) return static_cast<RectTransform*>(t);
+    if (type == typeid(Transform)) return nullptr;
+    return dynamic_cast<RectTransform*>(t);
+}
+inline const RectTransform* AsRectTransform(const Transform* t) {
+    return AsRectTransform(const_cast<Transform*>(t));
+}
 
 }  // namespace engine

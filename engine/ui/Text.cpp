@@ -164,24 +164,52 @@ int Text::fontSizeUsedForBestFit() {
     return static_cast<int>(std::lround(l.fontSizeUsed / layoutScale_));
 }
 
+bool Text::AppendDrawState(FrameState& s) const {
+    AppendBaseDrawState(s);
+    s.Add(text_);
+    s.Add(static_cast<const void*>(EffectiveFont()));
+    s.Add(fontSize), s.Add(static_cast<int>(fontStyle)), s.Add(lineSpacing), s.Add(supportRichText);
+    s.Add(static_cast<int>(alignment)), s.Add(alignByGeometry), s.Add(static_cast<int>(horizontalOverflow));
+    s.Add(static_cast<int>(verticalOverflow)), s.Add(resizeTextForBestFit), s.Add(resizeTextMinSize);
+    s.Add(resizeTextMaxSize);
+    return true;
+}
+
+Text::MeasureKey Text::MeasureKeyOf(Font* f, float width) const {
+    MeasureKey k;
+    k.font = f;
+    k.size = fontSize, k.style = static_cast<int>(fontStyle), k.hov = static_cast<int>(horizontalOverflow);
+    k.lineSpacing = lineSpacing, k.width = width, k.rich = supportRichText;
+    return k;
+}
+
 float Text::preferredWidth() const {
     Font* f = EffectiveFont();
     if (!f || !f->valid()) return 0;
+    MeasureKey k = MeasureKeyOf(f, 0);
+    k.hov = 0;  // measured without wrapping either way
+    if (prefWidth_.valid && prefWidth_.key == k && prefWidth_.text == text_) return prefWidth_.value;
     TextSettings st = Settings(1.0f, {0, 0});
     st.horizontalOverflow = HorizontalWrapMode::Overflow;
     st.verticalOverflow = VerticalWrapMode::Overflow;
     st.bestFit = false;
-    return LayoutText(text_, st, MetricsFor(f)).width;
+    prefWidth_ = {k, text_, true, LayoutText(text_, st, MetricsFor(f)).width};
+    return prefWidth_.value;
 }
 
 float Text::preferredHeight() const {
     Font* f = EffectiveFont();
     if (!f || !f->valid()) return 0;
     auto* rt = rectTransform();
-    TextSettings st = Settings(1.0f, rt ? rt->rect().size() : Vector2{});
+    Vector2 size = rt ? rt->rect().size() : Vector2{};
+    // The height depends on the width only when lines wrap.
+    MeasureKey k = MeasureKeyOf(f, horizontalOverflow == HorizontalWrapMode::Wrap ? size.x : 0);
+    if (prefHeight_.valid && prefHeight_.key == k && prefHeight_.text == text_) return prefHeight_.value;
+    TextSettings st = Settings(1.0f, size);
     st.verticalOverflow = VerticalWrapMode::Overflow;
     st.bestFit = false;
-    return LayoutText(text_, st, MetricsFor(f)).height;
+    prefHeight_ = {k, text_, true, LayoutText(text_, st, MetricsFor(f)).height};
+    return prefHeight_.value;
 }
 
 void Text::DrawContent(RenderContext& ctx, const CanvasItem& item, Vector2 offset, Color color,

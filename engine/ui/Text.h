@@ -44,6 +44,7 @@ class Text : public Graphic {
     int fontSizeUsedForBestFit();
     int lineCount() { return layout().lineCount; }
 
+    bool AppendDrawState(FrameState& state) const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
 
@@ -76,6 +77,24 @@ class Text : public Graphic {
     };
     Key key_;
     std::string keyText_;
+
+    // Preferred sizes, kept until the text, the font, a text setting or (for the
+    // height) the rectangle's width changes.
+    struct MeasureKey {
+        const Font* font = nullptr;
+        int size = 0, style = 0, hov = 0;
+        float lineSpacing = 0, width = -1;
+        bool rich = false;
+        bool operator==(const MeasureKey& o) const = default;
+    };
+    struct Measure {
+        MeasureKey key;
+        std::string text;
+        bool valid = false;
+        float value = 0;
+    };
+    MeasureKey MeasureKeyOf(Font* f, float width) const;
+    mutable Measure prefWidth_, prefHeight_;
     bool keyValid_ = false;
     TextLayoutResult layout_;
     float layoutScale_ = 1;

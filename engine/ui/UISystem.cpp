@@ -26,10 +26,13 @@ void InitUI() {
         100, "UI events");
     Engine::AddPhaseHandler(
         FramePhase::LateUpdate, [] { DebugGUI::RunDrawers(); }, 1000, "Debug GUI");
-    Graphics::AddOverlayPass(kCanvasOverlayOrder, [](RenderContext& ctx) {
-        Canvas::ForceUpdateCanvases();
-        for (Canvas* c : Canvas::SortedCanvases()) c->Draw(ctx);
-    });
+    Graphics::AddOverlayPass(
+        kCanvasOverlayOrder,
+        [](RenderContext& ctx) {
+            Canvas::ForceUpdateCanvases();
+            for (Canvas* c : Canvas::SortedCanvases()) c->Draw(ctx);
+        },
+        true);
     Graphics::AddOverlayPass(kDebugOverlayOrder, [](RenderContext& ctx) { DebugGUI::Render(ctx); });
 }
 

@@ -333,3 +333,11 @@ TEST(SlidingPanelTest, WithoutAScrollViewItWarnsAndStillSlides) {
 }
 
 }  // namespace
+
+TEST(LanguageControls, LinkerAliasesAreKnownByTheirOwnNamesAndAreTheirBases) {
+    engine::TestWorld world;
+    auto* go = engine::GameObject::Create("Aliased");
+    go->SetActive(false);
+    EXPECT_NE(dynamic_cast<KIV::Localization::LanguageTextKey*>(go->AddComponent("Linker.LanguageTextKey")), nullptr);
+    EXPECT_NE(dynamic_cast<KIV::Localization::SlidingPanel*>(go->AddComponent("Linker.SlidingPanel")), nullptr);
+}

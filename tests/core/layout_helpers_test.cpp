@@ -9,6 +9,7 @@
 #include "core/Alignment.h"
 #include "core/EndlessRotation.h"
 #include "core/GetScreen.h"
+#include "core/LinkerAliases.h"
 #include "core/OpenURL.h"
 #include "core/PointerClickHandler.h"
 #include "core/QualitySettingsMenu.h"
@@ -16,6 +17,7 @@
 #include "core/SafeAreaContainer.h"
 #include "core/SmartAspectRatio.h"
 #include "core/Texture2DUtils.h"
+#include "core/UtilityComponents.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/QualitySettings.h"
@@ -129,6 +131,20 @@ TEST(AlignmentTest, PlacesAtEdgesCentresAndRelativeFractions) {
     }
 }
 
+TEST(AlignmentTest, TheLinkerAliasIsKnownByItsOwnNameAndActsAsTheBase) {
+    engine::TestWorld world;
+    MakeCamera();
+    auto* go = engine::GameObject::Create("Aliased");
+    go->SetActive(false);
+    auto* a = dynamic_cast<Alignment*>(go->AddComponent("Linker.Alignment"));
+    ASSERT_NE(a, nullptr);
+    a->vAlign = Alignment::vAlignment::bottom;
+    go->SetActive(true);
+    EXPECT_FLOAT_EQ(go->transform()->position().y, -5);
+    KIV::Linker::ProjectSettingsContainer settings;
+    EXPECT_EQ(settings.first_scene_name, KIV::KIVSettingsData{}.first_scene_name);
+}
+
 TEST(AlignmentTest, AppliesAtTheFirstFrameWhenAwakeApplyIsOff) {
     engine::TestWorld world;
     MakeCamera();
@@ -208,6 +224,17 @@ TEST(SafeAreaTest, ContainerWithoutRectTransformLogsAndStaysInert) {
     world.Step();
     EXPECT_EQ(world.errors(),
               std::vector<std::string>{"Cannot apply safe area - no RectTransform found on Plain"});
+}
+
+TEST(UtilityComponentsTest, AnObsoleteObjectSaysSoAndSwitchesOff) {
+    engine::TestWorld world;
+    auto* go = engine::GameObject::Create("OldButton");
+    go->AddComponent<KIV::Utility::ObsoletedTemplateComponent>()->comment = "use the new button";
+    world.Step();
+    EXPECT_EQ(world.errors(),
+              std::vector<std::string>{
+                  "Game object OldButton on scene Untitled are obsoleted: use the new button"});
+    EXPECT_FALSE(go->activeSelf());
 }
 
 TEST(EndlessRotationTest, TurnsByItsSpeedEveryFrame) {

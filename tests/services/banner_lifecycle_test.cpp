@@ -1,11 +1,13 @@
 // The banner over scene changes: the scene rules, forces before and during the fade, overlays and
 // fullscreen ads above the banner, the SDK's own banner component, and the replacement of life cycles.
 
+#include <functional>
 #include <stdexcept>
 
 #include "core/OrderedViewsManager.h"
 #include "core/ServiceFade.h"
 #include "engine/object/GameObject.h"
+#include "engine/platform/Application.h"
 #include "engine/scene/SceneManager.h"
 #include "outside/ads/BannerAdComponent.h"
 #include "services/ads/BaseBannerLifecycle.h"
@@ -220,6 +222,60 @@ TEST_F(BannerLifecycleTest, ANewLifecycleTakesOverAndStaysTheOnlyReceiverOfItsTy
     // Life cycles are equal by type.
     EXPECT_TRUE(first->Equals(second.get()));
     EXPECT_FALSE(first->Equals(KIV::ADS::SmallBannerAdLifecycle::CreateDefault().get()));
+}
+
+TEST_F(BannerLifecycleTest, RefusalsOnlyLogAndTheNextRestoreTriesAgain) {
+    struct Case {
+        const char* name;
+        std::function<void()> refuse, allow;
+        const char* log;
+    };
+    const std::vector<Case> cases = {
+        {"desktop platform", [] { engine::Application::SetPlatform(engine::RuntimePlatform::LinuxPlayer); },
+         [] { engine::Application::SetPlatform(engine::RuntimePlatform::Android); },
+         "Banner not visible: current runtime platform not supported!"},
+        {"small banners disabled", [] { AdsInterop::SetEnabledAds(AdTypeFlags::Interstitial); },
+         [] { AdsInterop::SetEnabledAds(AdTypeFlags::Small | AdTypeFlags::Interstitial); },
+         "Banner not visible: ads SDK manager is disabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fresh();
+        SmallBannerLifecycle::StaticAwake();
+        CreateReady();
+        Enter("RecipeSelection");
+        c.refuse();
+        Darken();
+        Lift();
+        EXPECT_FALSE(BannerOn());
+        EXPECT_TRUE(world->log().Contains(c.log));
+        c.allow();
+        AdsManager::smallBannerLifecycle()->RestoreImpression();
+        EXPECT_TRUE(BannerOn());
+    }
+}
+
+// A life cycle that keeps the banner on, at the top, while the screen fades.
+class OnDuringFadeLifecycle : public KIV::ADS::SmallBannerAdLifecycle {
+  public:
+    BannerPosition GetPositionOnScreenFade() override { return BannerPosition::TopCenter; }
+    static std::shared_ptr<OnDuringFadeLifecycle> Make() {
+        return KIV::ADS::MakeBannerLifecycle<OnDuringFadeLifecycle>(AdsManager::smallBannerLifecycle());
+    }
+};
+
+TEST_F(BannerLifecycleTest, ALifecycleMayKeepTheBannerOnWhileTheScreenFades) {
+    CreateReady();
+    auto l = OnDuringFadeLifecycle::Make();
+    ChangeScene("RecipeSelection");
+    ASSERT_TRUE(BannerOn());
+    AdsManager::HideSmallBanner();
+    events.clear();
+    Darken();
+    EXPECT_EQ(ViewPosition(), BannerPosition::TopCenter);
+    EXPECT_TRUE(AdsManager::bannerView()->isActive());
+    EXPECT_EQ(Without("Fullscreen"), std::vector<std::string>{"BannerShown"});
+    EXPECT_EQ(l->visibleByAPIValue(), 0) << "the force still ends";
 }
 
 class ThrowingLifecycle : public KIV::ADS::SmallBannerAdLifecycle {

@@ -5,6 +5,7 @@
 #include "core/SceneLoaderBase.h"
 #include "core/ServiceFade.h"
 #include "engine/scene/SceneManager.h"
+#include "gameplay/SceneLoader.h"
 #include "services/ads/InterstitialAdsOffer.h"
 #include "tests/services/AdsTestFixture.h"
 
@@ -150,6 +151,40 @@ TEST_F(AdsRoadTest, BannerAndInterstitialsOverRealTransitions) {
     Switch(world, "NewAdsDemo");
     EXPECT_FALSE(BannerOn());
     EXPECT_TRUE(world.log().Contains("Banner not visible: banner component of the ads SDK found in scene"));
+}
+
+TEST_F(AdsRoadTest, TheGameplaySceneSwitchReachesTheAdsThroughTheBridge) {
+    engine::TestWorld world(Options());
+    SetUp();
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    ASSERT_TRUE(world.WaitUntil([] { return static_cast<bool>(AdsManager::current()); }, 8));
+    world.StepSeconds(1);
+    Switch(world, "RecipeSelection");
+    ASSERT_TRUE(BannerOn());
+
+    // The kitchen's override just before the jam: the position is forced, and ends with the fade-out.
+    KIV::SceneLoader::OverrideBannerSettings(std::nullopt, BannerPosition::TopRight);
+    EXPECT_EQ(AdsManager::GetAdPos(), BannerPosition::TopRight);
+    EXPECT_TRUE(BannerOn()) << "no visibility given: untouched";
+    KIV::SceneLoader::OverrideBannerSettings(false, BannerPosition::TopRight);
+    EXPECT_FALSE(BannerOn());
+    Switch(world, "CookingJam");
+    EXPECT_TRUE(BannerOn());
+    EXPECT_EQ(AdsManager::GetAdPos(), BannerPosition::BottomLeft) << "the jam scene's own position";
+    ASSERT_TRUE(world.WaitUntil([] { return !AdsInterop::isFullscreenAdVisible(); }, 5));
+
+    // The fade-only transition with its advert step: the interstitial shows, and a report of false follows.
+    world.StepSeconds(1);
+    std::vector<bool> reports;
+    AdsInterop::OnFullscreenAdVisibilityChanged += KIV::Handler<void(bool)>(this, [&reports](bool v) { reports.push_back(v); });
+    bool obscured = false;
+    KIV::SceneLoader::SimulateTransition(Action(this, [&obscured] { obscured = true; }), true, 0.2f);
+    ASSERT_TRUE(world.WaitUntil([] { return AdsInterop::isFullscreenAdVisible(); }, 3));
+    ASSERT_TRUE(world.WaitUntil([&reports] { return !reports.empty() && !reports.back(); }, 6));
+    ASSERT_TRUE(world.WaitUntil(Idle, 5));
+    EXPECT_EQ(Active(), "CookingJam");
+    EXPECT_TRUE(obscured);
+    EXPECT_TRUE(BannerOn()) << "the banner comes back after the fade";
 }
 
 }  // namespace

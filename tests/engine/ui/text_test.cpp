@@ -150,3 +150,58 @@ TEST(TextComponent, RealFontBestFitAndFallbacks) {
     Canvas::ForceUpdateCanvases();
     EXPECT_GE(text->lineCount(), 1) << "laid out in the default font";
 }
+
+// The preferred sizes are kept between calls; each row changes one thing they
+// depend on and expects what a fresh label with the same settings measures.
+TEST(TextComponent, CachedMeasurementFollowsEveryChange) {
+    TestWorld world;
+    Canvas* canvas = uitest::MakeCanvas("Canvas");
+    auto make = [&](const char* name) {
+        RectTransform* rt =
+            uitest::MakeRect(name, canvas->transform(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40});
+        auto* t = rt->gameObject()->AddComponent<Text>();
+        t->SetText("Pancakes with jam and cream");
+        t->fontSize = 20;
+        return t;
+    };
+    Text* text = make("Cached");
+    float w0 = text->preferredWidth(), h0 = text->preferredHeight();
+    ASSERT_GT(w0, 200) << "wider than its rect: it wraps, so the height depends on the width";
+    struct Row {
+        const char* change;
+        void (*apply)(Text&);
+        bool widthChanges, heightChanges;
+    };
+    const Row rows[] = {
+        {"text", [](Text& t) { t.SetText("Pancakes with jam, cream, berries, honey and a glass of cold milk"); }, true, true},
+        {"font size", [](Text& t) { t.fontSize = 28; }, true, true},
+        {"style", [](Text& t) { t.fontStyle = FontStyle::Bold; }, true, false},
+        {"rect width", [](Text& t) { t.rectTransform()->SetSizeDelta({120, 40}); }, false, true},
+        {"no wrapping", [](Text& t) { t.horizontalOverflow = HorizontalWrapMode::Overflow; }, false, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.change);
+        float w = text->preferredWidth(), h = text->preferredHeight();
+        row.apply(*text);
+        Text* fresh = make("Fresh");
+        row.apply(*fresh);
+        // The fresh label copies every setting the cached one has gathered so far.
+        fresh->SetText(text->text());
+        fresh->fontSize = text->fontSize;
+        fresh->fontStyle = text->fontStyle;
+        fresh->horizontalOverflow = text->horizontalOverflow;
+        fresh->rectTransform()->SetSizeDelta(text->rectTransform()->sizeDelta());
+        EXPECT_FLOAT_EQ(text->preferredWidth(), fresh->preferredWidth());
+        EXPECT_FLOAT_EQ(text->preferredHeight(), fresh->preferredHeight());
+        if (row.widthChanges) {
+            EXPECT_NE(text->preferredWidth(), w);
+        }
+        if (row.heightChanges) {
+            EXPECT_NE(text->preferredHeight(), h);
+        }
+        Destroy(fresh->gameObject());
+        world.Step();
+    }
+    EXPECT_NE(w0, text->preferredWidth());
+    EXPECT_NE(h0, text->preferredHeight());
+}
