@@ -3,13 +3,16 @@
 // to wake wins; a later one destroys its whole object (with an error line for
 // scene-bound singletons, a warning for persistent ones) and never runs Init.
 // A slot whose object has been destroyed reads as empty, so the next scene's
-// scene-bound singleton of the same type takes it.
+// scene-bound singleton of the same type takes it; a scene-bound one also
+// takes the slot from a holder of another scene (one instance per scene).
 
 #include <string>
 #include <string_view>
 #include <typeinfo>
 
 #include "engine/object/Behaviour.h"
+#include "engine/object/GameObject.h"
+#include "engine/scene/Scene.h"
 #include "engine/object/Ref.h"
 
 namespace KIV {
