@@ -21,6 +21,7 @@
 #include "recipes/RecipeParent.h"
 #include "recipes/RecipeScript.h"
 #include "recipes/StirDrag.h"
+#include "tests/recipes/RecipeWorld.h"
 
 namespace recipe_fixture {
 
@@ -126,10 +127,11 @@ inline void FixtureDough::Pour() {
     SayAfter(Len(spoonAnimator.get(), pourAnim), kAfterPour);
 }
 
-inline void FixtureOven::SAwake() {
-    auto* root = timerObject.get();
+// Points the timer's fields at a copy of the timer template.
+inline void WireTimer(KitchenTimer& timer, engine::GameObject* root, bool animatorBody = true) {
     auto find = [root](const char* n) { return root->transform()->Find(n)->gameObject(); };
-    timer.timerAnimator = root->GetComponent<engine::Animator>();
+    if (animatorBody) timer.timerAnimator = root->GetComponent<engine::Animator>();
+    else timer.timerTramsform = root->transform();
     timer.textLeftL = find("LeftL")->GetComponent<engine::TextMesh>();
     timer.textLeftR = find("LeftR")->GetComponent<engine::TextMesh>();
     timer.textSeperator = find("Seperator")->GetComponent<engine::TextMesh>();
@@ -138,6 +140,10 @@ inline void FixtureOven::SAwake() {
     timer.plusCollider = find("Plus")->GetComponent<engine::Collider2D>();
     timer.minusCollider = find("Minus")->GetComponent<engine::Collider2D>();
     timer.startCollider = find("Start")->GetComponent<engine::Collider2D>();
+}
+
+inline void FixtureOven::SAwake() {
+    WireTimer(timer, timerObject.get());
     timer.onStartTapFollowUp = [] {
         if (auto* p = Parent()) p->ActivateEndMenu();
     };
@@ -170,12 +176,7 @@ inline engine::GameObject* Box(const std::string& name, engine::Transform* paren
 }
 
 inline Built Build() {
-    if (!engine::Camera::main()) {
-        auto* cam = engine::GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition({0, 0, -10});
-        cam->AddComponent<engine::Camera>();
-    }
+    if (!engine::Camera::main()) recipe_test::MakeCamera();
     auto* doughRoot = engine::GameObject::Create("Dough");
     doughRoot->SetActive(false);
     auto* bowl = Box("Bowl", doughRoot->transform(), {-3, 0, 0}, {2, 2});

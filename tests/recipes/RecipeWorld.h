@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/object/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
 
 namespace recipe_test {
@@ -12,6 +14,13 @@ inline engine::WorldOptions Options() {
     engine::WorldOptions o;
     o.assetRoots = {std::string(KIV_TEST_FIXTURE_DIR) + "/recipes", KIV_TEST_ASSET_DIR};
     return o;
+}
+
+inline engine::Camera* MakeCamera(engine::Vector3 at = {0, 0, -10}) {
+    auto* cam = engine::GameObject::Create("Main Camera");
+    cam->SetTag("MainCamera");
+    cam->transform()->SetPosition(at);
+    return cam->AddComponent<engine::Camera>();
 }
 
 }  // namespace recipe_test

@@ -19,6 +19,7 @@
 #include "engine/time/Time.h"
 #include "engine/tween/Tweens.h"
 #include "recipes/KitchenTimer.h"
+#include "tests/recipes/FixtureRecipe.h"
 #include "tests/recipes/RecipeWorld.h"
 
 using namespace KIV::Recipes;
@@ -61,10 +62,7 @@ TEST(KitchenTimer, FivePresetsAsATable) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         engine::TestWorld world(recipe_test::Options());
-        auto* cam = engine::GameObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        cam->transform()->SetPosition({1, -1, -10});
-        cam->AddComponent<engine::Camera>();
+        recipe_test::MakeCamera({1, -1, -10});
         auto* holder = engine::GameObject::Create("Holder");
         holder->transform()->SetPosition({4, 2, 0});
         auto* go = engine::Instantiate(engine::Resources::Load<engine::Prefab>("Recipes/Prefabs/KitchenTimer"),
@@ -82,23 +80,13 @@ TEST(KitchenTimer, FivePresetsAsATable) {
                               [&](PName p) { said.push_back(KIV::Enum::Name(p)); }, [&] { ++stops; }};
         KitchenTimer timer(host, row.preset);
         auto child = [go](const char* n) { return go->transform()->Find(n)->gameObject(); };
-        timer.textLeftL = child("LeftL")->GetComponent<engine::TextMesh>();
-        timer.textLeftR = child("LeftR")->GetComponent<engine::TextMesh>();
-        timer.textSeperator = child("Seperator")->GetComponent<engine::TextMesh>();
-        timer.textRightL = child("RightL")->GetComponent<engine::TextMesh>();
-        timer.textRightR = child("RightR")->GetComponent<engine::TextMesh>();
-        timer.plusCollider = child("Plus")->GetComponent<engine::Collider2D>();
-        timer.minusCollider = child("Minus")->GetComponent<engine::Collider2D>();
-        timer.startCollider = child("Start")->GetComponent<engine::Collider2D>();
+        recipe_fixture::WireTimer(timer, go, !row.plainBody);
         engine::Animator* appliance = nullptr;
         if (row.plainBody) {
-            timer.timerTramsform = go->transform();
             auto* app = engine::GameObject::Create("Appliance");
             appliance = app->AddComponent<engine::Animator>();
             appliance->SetController(engine::Resources::Load<engine::AnimatorController>("Fixture/Oven"));
             timer.applianceAnimator = appliance;
-        } else {
-            timer.timerAnimator = go->GetComponent<engine::Animator>();
         }
         float followUpAt = -1, endAt = -1;
         timer.onStartTapFollowUp = [&] { followUpAt = engine::Time::time(); };
