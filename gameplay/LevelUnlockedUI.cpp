@@ -6,6 +6,7 @@
 #include "audio/AudioPlayer.h"
 #include "audio/FXName.h"
 #include "core/Enum.h"
+#include "core/ServiceContainer.h"
 #include "engine/log/Log.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
@@ -43,6 +44,8 @@ const void* Key(const engine::Object* o) { return o; }
 }  // namespace
 
 void LevelUnlockedUI::Init() {
+    // Its buttons need the game's persistent event system.
+    ServiceContainer::eventSystem();
     if (auto* b = _playButton.get()) b->onClick.AddListener([this] { Press(OnPlayClicked); });
     if (auto* b = _closeButton.get()) b->onClick.AddListener([this] { Press(OnCloseClicked); });
     if (auto* b = _backgroundCloseButton.get()) b->onClick.AddListener([this] { Press(OnBackgroundClicked); });

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/AnalyticsManager.h"
 #include "engine/render/Sprite.h"
 #include "engine/resources/Resources.h"
 #include "gameplay/LangTextController.h"
@@ -12,19 +13,19 @@ namespace {
 
 std::shared_ptr<engine::Sprite> Hud(const char* path) { return engine::Resources::Load<engine::Sprite>(path); }
 
-// Byte offsets of the first `count` UTF-8 code points (continuation bytes do
-// not start a character).
-std::size_t CharacterCount(std::string_view text) {
-    std::size_t n = 0;
-    for (unsigned char c : text) n += (c & 0xC0) != 0x80;
-    return n;
-}
-std::size_t ByteOffsetOf(std::string_view text, std::size_t characters) {
+// The byte length of the longest start of the text that holds at most
+// `units` UTF-16 units, ending on a whole UTF-8 sequence (a character beyond
+// the basic plane counts two units and is never split).
+std::size_t ByteOffsetOfUnits(std::string_view text, std::size_t units) {
     std::size_t seen = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
-        if (seen == characters) return i;
-        ++seen;
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+        if (i + len > text.size()) len = 1;
+        std::size_t charUnits = len == 4 ? 2 : 1;
+        if (seen + charUnits > units) return i;
+        seen += charUnits;
+        i += len;
     }
     return text.size();
 }
@@ -119,12 +120,13 @@ std::string PlayerData::TruncateNumberValue(std::int64_t value, std::int64_t max
 }
 
 std::string PlayerData::TruncateText(std::string_view text, int maxCharacters, std::string_view end) {
-    if (maxCharacters >= 0 && CharacterCount(text) <= static_cast<std::size_t>(maxCharacters))
+    // Characters count as the core counts them: UTF-16 units.
+    if (maxCharacters >= 0 && AnalyticsManager::Utf16Length(text) <= static_cast<std::size_t>(maxCharacters))
         return std::string(text);
     // A maximum not above the ending's length would ask for a negative cut: keep none of the text.
     std::int64_t keep = std::max<std::int64_t>(
-        0, static_cast<std::int64_t>(maxCharacters) - static_cast<std::int64_t>(CharacterCount(end)));
-    std::string cut(text.substr(0, ByteOffsetOf(text, static_cast<std::size_t>(keep))));
+        0, static_cast<std::int64_t>(maxCharacters) - static_cast<std::int64_t>(AnalyticsManager::Utf16Length(end)));
+    std::string cut(text.substr(0, ByteOffsetOfUnits(text, static_cast<std::size_t>(keep))));
     if (!cut.empty() && cut.back() == ' ') cut.pop_back();
     return cut + std::string(end);
 }

@@ -45,8 +45,9 @@ class PlayerData : public std::enable_shared_from_this<PlayerData> {
 
     // Decimal below the maximum, else "+" and the maximum minus one.
     static std::string TruncateNumberValue(std::int64_t value, std::int64_t maximum);
-    // At most maxCharacters characters (UTF-8 code points) or cut and ended
-    // with `end`; a maximum not above the ending's length keeps nothing of the text.
+    // At most maxCharacters characters (UTF-16 units, as the core counts them)
+    // or cut and ended with `end`, never inside a character; a maximum not
+    // above the ending's length keeps nothing of the text.
     static std::string TruncateText(std::string_view text, int maxCharacters, std::string_view end = "...");
     // The value in decimal, led by the placeholder for each digit it lacks.
     static std::string FormatNumber(std::int64_t value, int minDigitsCount, std::string_view valueSpaceHolder = "0");

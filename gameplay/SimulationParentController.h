@@ -138,14 +138,18 @@ class SimulationParentController : public SimulatableScene<T, SceneNumber> {
     void KillFader() {
         if (auto* f = fader.get()) engine::Tweens::Kill(static_cast<const engine::Object*>(f));
     }
-    // The fader's tween targets the fader image, so it goes with it.
+    // The fader's tween targets the fader image, so it goes with it; the end
+    // step also waits for the controller to be still there.
     void FadeFader(float alpha, std::function<void()> done) {
         auto* f = fader.get();
         if (!f) {
             if (done) done();
             return;
         }
-        engine::tweens::Fade(f, alpha, 1.0f).OnComplete(std::move(done));
+        engine::Ref<engine::Component> self(static_cast<engine::Component*>(this));
+        engine::tweens::Fade(f, alpha, 1.0f).OnComplete([self, done = std::move(done)] {
+            if (self && done) done();
+        });
     }
 
     SceneNumber _currentScene = SceneNumber::_1;

@@ -6,6 +6,7 @@
 #include "audio/AudioPlayer.h"
 #include "audio/FXName.h"
 #include "core/Enum.h"
+#include "core/ServiceContainer.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/platform/Screen.h"
 #include "engine/time/Time.h"
@@ -21,6 +22,8 @@ void ButtonSound() { AudioPlayer::Instance()->Play(Enum::Name(FXName::button_men
 }  // namespace
 
 void YouTubeUI::Init() {
+    // Its buttons need the game's persistent event system.
+    ServiceContainer::eventSystem();
     OnPlay.Subscribe({this, &YouTubeUI::OnResumed});
     OnPause.Subscribe({this, &YouTubeUI::OnPaused});
     OnFinished.Subscribe({this, &YouTubeUI::OnFinishedHandler});

@@ -148,6 +148,9 @@ TEST(PlayerData, NumberAndTextFormatting) {
         {PlayerData::TruncateText("Delicious cakes for all", 15), "Delicious ca..."},
         {PlayerData::TruncateText(twenty, 15), "Hello world..."},
         {PlayerData::TruncateText(cyrillic, 15), "Вкусное варе..."},
+        // 14 characters but 16 UTF-16 units: cut, and the emoji is dropped whole, not split.
+        {PlayerData::TruncateText("Party cake \U0001F382 !!", 15), "Party cake..."},
+        {PlayerData::TruncateText("Party \U0001F382 cake!", 15), "Party \U0001F382 cake!"},
         {PlayerData::TruncateText("Hello world", 3), "..."},
         {PlayerData::TruncateText("Hello world", 2, "..."), "..."},
         {PlayerData::TruncateText("Hello world", -1), "..."},
