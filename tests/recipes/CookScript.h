@@ -1,5 +1,6 @@
 #pragma once
-// Cooks a recipe through its real input: each Tap waits until an armed filter
+// Cooks a recipe through its real input (on top of the replay fixture's
+// helpers in tests/gameplay/CookScript.h): each Tap waits until an armed filter
 // accepts the named collider, then taps inside it, and fails naming the step
 // when the object is missing, disabled, off screen or never armed. It records
 // what the child would notice: phrases (an observer on Say), stops, states,
@@ -34,6 +35,7 @@
 #include "gameplay/input/AInputMain.h"
 #include "gameplay/input/DragAndDropAction.h"
 #include "gameplay/input/TapAction.h"
+#include "tests/gameplay/CookScript.h"
 
 namespace cook {
 
@@ -158,7 +160,7 @@ class CookScript {
         return RunUntilEnd();
     }
     static void PauseOverlay(bool paused) {
-        if (auto* overlay = KIV::YouTubeUI::Instance()) {
+        if (auto* overlay = Overlay()) {
             paused ? overlay->Pause() : overlay->Play();
             return;
         }
@@ -218,11 +220,13 @@ class CookScript {
         } else if (auto opened = NewlyOpened(); !opened.empty()) {
             auto key = KIV::BufferController::GetMainDataByKey<KIV::VideoType>(
                 KIV::BufferKey::YouTubePageFirstOpenedVideoType, KIV::VideoType::Eggs);
-            end = "video " + opened + ", key " + KIV::Enum::Name(key);
+            bool popup = Popup() && Popup()->gameObject()->activeSelf();
+            end = "video " + opened + ", key " + KIV::Enum::Name(key) + (popup ? ", pop-up" : "");
         }
         if (!end.empty()) log.push_back("end " + end);
     }
 
+    // Builds on the replay fixture's helpers (overlays, pop-up, videos).
     static std::vector<std::shared_ptr<KIV::VideoInfo>> Videos() {
         auto* data = KIV::DataController::Instance();
         if (!data || !data->currentPlayerData()) return {};

@@ -177,6 +177,9 @@ inline engine::GameObject* Box(const std::string& name, engine::Transform* paren
 
 inline Built Build() {
     if (!engine::Camera::main()) recipe_test::MakeCamera();
+    // The two overlays, as a recipe scene holds them.
+    if (!cook::Overlay()) engine::Instantiate(engine::Resources::Load<engine::Prefab>("YouTubeUI"));
+    if (!cook::Popup()) engine::Instantiate(engine::Resources::Load<engine::Prefab>("LevelUnlockedUI"));
     auto* doughRoot = engine::GameObject::Create("Dough");
     doughRoot->SetActive(false);
     auto* bowl = Box("Bowl", doughRoot->transform(), {-3, 0, 0}, {2, 2});

@@ -1,18 +1,20 @@
 #pragma once
-// The world the recipe tests run in: the build's assets plus the fixture
-// clips, a 1280 x 720 screen and a clean gesture core.
+// The world the recipe tests run in: the replay fixture's world (kitchen,
+// video page, the two overlays) with the recipe fixture's clips on top.
 
 #include <string>
 
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/testing/TestWorld.h"
+#include "tests/gameplay/CookScript.h"
 
 namespace recipe_test {
 
 inline engine::WorldOptions Options() {
     engine::WorldOptions o;
-    o.assetRoots = {std::string(KIV_TEST_FIXTURE_DIR) + "/recipes", KIV_TEST_ASSET_DIR};
+    o.assetRoots = cook::ReplayWorld().assetRoots;
+    o.assetRoots.insert(o.assetRoots.begin(), std::string(KIV_TEST_FIXTURE_DIR) + "/recipes");
     return o;
 }
 

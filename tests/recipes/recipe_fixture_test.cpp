@@ -40,7 +40,7 @@ TEST(FixtureRecipe, FirstCompletionOpensTheVideoThenTheKitchen) {
     cook::CookScript cook(world);
     Built r = Build();
     Cook(cook);
-    EXPECT_EQ(cook.end, "video Cake, key Cake");
+    EXPECT_EQ(cook.end, "video Cake, key Cake, pop-up");
     // Plus twice below the needed value asks for more; the third reaches it and says nothing.
     EXPECT_EQ(cook.phrases, Phrases({kDoughIntro, kAfterPour, kOvenIntro, PName::MoreCupcakes, PName::MoreCupcakes,
                                      PName::LetsWait}));
