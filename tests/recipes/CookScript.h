@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "audio/PName.h"
@@ -65,10 +66,21 @@ class CookScript {
     }
 
     std::vector<std::string> phrases;
+    std::vector<int> states;  // of the watched controllers, in order
     std::vector<std::string> log;  // says, armings and the end, in order
     int speechStops = 0;
     int armings = 0;  // frames in which the armed list changed to a non-empty one
     std::string end;
+
+    // Records every state the controller is set to.
+    template <class Controller>
+    void WatchStates(Controller& controller) {
+        using Event = std::remove_reference_t<decltype(controller.OnStateChangedEvent)>;
+        controller.OnStateChangedEvent.Subscribe(typename Event::HandlerType(this, [this](auto state) {
+            states.push_back(static_cast<int>(state));
+            log.push_back("state " + std::to_string(states.back()));
+        }));
+    }
 
     // Steps one frame and records what changed.
     void Step() {

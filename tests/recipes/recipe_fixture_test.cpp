@@ -39,11 +39,14 @@ TEST(FixtureRecipe, FirstCompletionOpensTheVideoThenTheKitchen) {
     auto clips = FixtureClips();
     cook::CookScript cook(world);
     Built r = Build();
+    cook.WatchStates(*r.dough);
+    cook.WatchStates(*r.oven);
     Cook(cook);
     EXPECT_EQ(cook.end, "video Cake, key Cake, pop-up");
     // Plus twice below the needed value asks for more; the third reaches it and says nothing.
     EXPECT_EQ(cook.phrases, Phrases({kDoughIntro, kAfterPour, kOvenIntro, PName::MoreCupcakes, PName::MoreCupcakes,
                                      PName::LetsWait}));
+    EXPECT_TRUE(cook.states.empty()) << "the steps of a sub-scene are not states";
     EXPECT_EQ(r.parent->switches, (std::vector<std::string>{"before _2", "after _2"}));
     // The end comes 2 s after the start tap; the count-down (after "let's wait") has taken one step by then.
     EXPECT_EQ(r.oven->timer.currentTime, 2);
