@@ -1,6 +1,7 @@
 // A fixture recipe (parent, two sub-scenes, taps, a stir, the kitchen timer)
 // cooked through its real input, then replayed unattended.
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,6 +98,24 @@ TEST(FixtureRecipe, ReplaysUnattendedToTheVideoPageAndPausesWholly) {
     EXPECT_EQ(std::count(cook.phrases.begin(), cook.phrases.end(), KIV::Enum::Name(PName::MoreCupcakes)), 0);
     EXPECT_GT(engine::Time::time(), total - 0.5f);
     EXPECT_EQ(world.errorCount(), 0u) << world.errors().front();
+}
+
+// A cook step that cannot happen fails and names itself.
+TEST(CookScript, StepsFailNamingWhy) {
+    engine::TestWorld world(recipe_test::Options());
+    auto clips = FixtureClips();
+    cook::CookScript cook(world);
+    Built r = Build();
+    Box("FarAway", nullptr, {40, 0, 0}, {2, 2});
+    Box("Off", nullptr, {0, -3, 0}, {2, 2})->GetComponent<engine::Collider2D>()->SetEnabled(false);
+    cook.Step();
+    EXPECT_NONFATAL_FAILURE(cook.Tap("Dough/Nothing"), "step Dough/Nothing: no such object");
+    EXPECT_NONFATAL_FAILURE(cook.TapNow("Off"), "step Off: no enabled collider");
+    EXPECT_NONFATAL_FAILURE(cook.TapNow("FarAway"), "step Tap(FarAway): off screen");
+    // The spoon is armed only after the bowl's pour.
+    EXPECT_NONFATAL_FAILURE(cook.Tap("Dough/Spoon", 3.0f), "step Tap(Dough/Spoon): never armed");
+    EXPECT_TRUE(cook.Tap("Dough/Bowl"));
+    EXPECT_EQ(r.dough->_stir->budgetLeft(), 3.0f);
 }
 
 }  // namespace
