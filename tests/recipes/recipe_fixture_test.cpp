@@ -118,4 +118,22 @@ TEST(CookScript, StepsFailNamingWhy) {
     EXPECT_EQ(r.dough->_stir->budgetLeft(), 3.0f);
 }
 
+// Script entries last their phrase, clip, pause or step; the total is the video's length.
+TEST(RecipeScript, EntriesAndTotal) {
+    engine::TestWorld world(recipe_test::Options());
+    recipe_test::Clips clips({kDoughIntro}, 1.0f);
+    for (auto& name : KIV::Phrazes::ClipNames(kAfterPour)) clips.shelf.Add(name, 2.0f);
+    int ran = 0;
+    RecipeScript s;
+    s.Phrase(kDoughIntro, 0.5f).ClipOf(kAfterPour).Pause(0.75f).Step([&] { ++ran; }, 0.25f);
+    std::vector<float> lengths;
+    for (auto& a : s.actions()) lengths.push_back(a->duration());
+    EXPECT_EQ(lengths, (std::vector<float>{1.5f, 2.0f, 0.75f, 0.25f}));
+    EXPECT_FLOAT_EQ(s.Total(), 4.5f);
+    auto built = s.Build();
+    built[0]->Simulate();
+    built[3]->Simulate();
+    EXPECT_EQ(ran, 1) << "a pause runs nothing";
+}
+
 }  // namespace
