@@ -145,6 +145,29 @@ void TestWorld::DragWorld(Vector3 from, Vector3 to, int frames) {
     DragScreen(convert(from), convert(to), frames);
 }
 
+void TestWorld::DragWorldPath(const std::vector<Vector3>& points, int framesPerPoint) {
+    auto convert = Converter();
+    if (!convert) {
+        Log::Error("TestWorld::DragWorldPath: no world-to-screen conversion (no camera layer)");
+        return;
+    }
+    if (points.empty()) return;
+    if (framesPerPoint < 1) framesPerPoint = 1;
+    Vector2 at = convert(points.front());
+    Input::InjectPointerMove(at);
+    Input::InjectPointerDown(at);
+    Step();
+    for (std::size_t p = 1; p < points.size(); ++p) {
+        Vector2 to = convert(points[p]);
+        for (int i = 1; i <= framesPerPoint; ++i) {
+            Input::InjectPointerMove(Vector2::Lerp(at, to, static_cast<float>(i) / framesPerPoint));
+            Step();
+        }
+        at = to;
+    }
+    Input::InjectPointerUp(at);
+}
+
 std::size_t TestWorld::errorCount() const {
     return log_->Count(LogType::Error) + log_->Count(LogType::Exception);
 }

@@ -76,6 +76,9 @@ class TestWorld {
     // when a camera exists); without one this logs an error and injects nothing.
     void TapWorld(Vector3 world);
     void DragWorld(Vector3 from, Vector3 to, int frames = 5);
+    // Down at the first point, then straight moves to each next point over
+    // `framesPerPoint` frames apiece, up at the last (a stir's circles).
+    void DragWorldPath(const std::vector<Vector3>& points, int framesPerPoint = 5);
     static void SetWorldToScreen(std::function<Vector2(Vector3)> convert);
     static bool hasWorldToScreen();
 

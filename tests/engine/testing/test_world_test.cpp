@@ -75,6 +75,31 @@ TEST(TestWorld, WorldPointsNeedTheCameraHook) {
     EXPECT_EQ(at, Vector2(100, 200));
 }
 
+// A path drag visits every corner in order, framesPerPoint moves per leg, and
+// releases at the last point in the frame after the final move.
+TEST(TestWorld, DragWorldPathFollowsEveryLeg) {
+    TestWorld world;
+    TestWorld::SetWorldToScreen([](Vector3 w) { return Vector2(w.x * 100, w.y * 100); });
+    std::vector<Vector2> held;
+    bool down = false, up = false;
+    Vector2 upAt;
+    Engine::AddPhaseHandler(FramePhase::Update, [&] {
+        if (Input::GetMouseButtonDown(0)) down = true;
+        else if (Input::GetMouseButton(0)) held.push_back(Input::pointerPosition());
+        if (Input::GetMouseButtonUp(0)) up = true, upAt = Input::pointerPosition();
+    });
+    world.DragWorldPath({{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}}, 2);
+    EXPECT_TRUE(down);
+    std::vector<Vector2> expected{{100, 0}, {200, 0}, {200, 100}, {200, 200}, {100, 200}, {0, 200}};
+    EXPECT_EQ(held, expected);
+    EXPECT_FALSE(up);
+    world.Step();
+    EXPECT_TRUE(up);
+    EXPECT_EQ(upAt, Vector2(0, 200));
+    world.DragWorldPath({}, 3);
+    EXPECT_EQ(world.errorCount(), 0u);
+}
+
 TEST(TestWorld, DataFolderIsPrivateAndRemoved) {
     std::filesystem::path dir;
     {
