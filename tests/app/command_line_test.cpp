@@ -78,7 +78,9 @@ TEST_F(CommandLine, ValuesThatCannotWorkExitNonZeroWithOneLine) {
         GameRun r = Game(c.args);
         EXPECT_EQ(r.code, c.code) << r.err;
         EXPECT_NE(r.err.find(c.mention), std::string::npos) << r.err;
-        if (c.code == 1) EXPECT_EQ(ErrorLines(r.err), 1) << r.err;
+        if (c.code == 1) {
+            EXPECT_EQ(ErrorLines(r.err), 1) << r.err;
+        }
     }
     EXPECT_FALSE(fs::exists(dir / "x.png"));
 }

@@ -184,8 +184,9 @@ TEST_F(CutScenesTest, SkipStopsEitherSceneAndStillCountsAsPlayed) {
         EXPECT_EQ(SceneLoaderBase::GetCurrentSceneName(), "RecipeSelection");
         EXPECT_FALSE(SceneLoaderBase::IsLoadingLevel());
         EXPECT_EQ(world.log().CountContaining("There is still a transition", engine::LogType::Error), 0u);
-        if (std::string(c.scene) == "IWantToBecomeAStarCutScene")
+        if (std::string(c.scene) == "IWantToBecomeAStarCutScene") {
             EXPECT_TRUE(BufferController::GetMainDataByKey<bool>(BufferKey::IntroPlayed));
+        }
     }
 }
 

@@ -123,7 +123,9 @@ TEST(KitchenTimer, FivePresetsAsATable) {
             EXPECT_NEAR(timer.body()->position().y, -1.0f, 1e-4);
         }
         EXPECT_EQ(timer.body()->parent() == nullptr, row.preset.open == KitchenTimerPreset::OpenStyle::Fridge);
-        if (row.preset.open == KitchenTimerPreset::OpenStyle::Fridge) EXPECT_FALSE(appliance->enabled());
+        if (row.preset.open == KitchenTimerPreset::OpenStyle::Fridge) {
+            EXPECT_FALSE(appliance->enabled());
+        }
 
         // Minus at the minimum: unchanged, asks for more. Start below the needed value: nothing.
         said.clear();
@@ -147,7 +149,9 @@ TEST(KitchenTimer, FivePresetsAsATable) {
         EXPECT_EQ(timer.textRightR->color(), row.preset.badTimeColor);
         // Down to 5 (the eclair: a leading zero), then to the needed value: green, start forward.
         while (timer.currentTime > 5) timer.OnTap(timer.minusCollider.get());
-        if (timer.currentTime == 5) EXPECT_EQ(DisplayOf(timer), row.five);
+        if (timer.currentTime == 5) {
+            EXPECT_EQ(DisplayOf(timer), row.five);
+        }
         while (timer.currentTime < row.preset.neededTime) timer.OnTap(timer.plusCollider.get());
         while (timer.currentTime > row.preset.neededTime) timer.OnTap(timer.minusCollider.get());
         said.clear();
@@ -155,7 +159,9 @@ TEST(KitchenTimer, FivePresetsAsATable) {
         EXPECT_EQ(timer.textLeftL->color(), row.preset.goodTimeColor);
         EXPECT_EQ(timer.textSeperator->color(), row.preset.goodTimeColor);
         EXPECT_EQ(startSprite->sortingOrder(), row.preset.startOrderGood);
-        if (!row.plainBody) EXPECT_EQ(timer.timerAnimator->speed(), 1.0f);
+        if (!row.plainBody) {
+            EXPECT_EQ(timer.timerAnimator->speed(), 1.0f);
+        }
 
         // Start: "let's wait", the follow-up and the count-down's end on time.
         float t0 = engine::Time::time();
@@ -166,7 +172,9 @@ TEST(KitchenTimer, FivePresetsAsATable) {
         EXPECT_EQ(timer.textLeftL->color(), row.preset.badTimeColor);
         EXPECT_EQ(startSprite->sortingOrder(), row.preset.startOrderBad);
         world.StepSeconds(row.end - L - 0.55 + 0.7);
-        if (row.followUp >= 0) EXPECT_NEAR(followUpAt - t0, row.followUp, kFrames);
+        if (row.followUp >= 0) {
+            EXPECT_NEAR(followUpAt - t0, row.followUp, kFrames);
+        }
         else EXPECT_LT(followUpAt, 0.0f);
         EXPECT_NEAR(endAt - t0, row.end, kFrames);
         EXPECT_EQ(timer.currentTime, 0);
@@ -185,7 +193,9 @@ TEST(KitchenTimer, FivePresetsAsATable) {
             EXPECT_EQ(timer.body()->parent(), holder->transform());
             EXPECT_TRUE(appliance->enabled());
         }
-        if (row.preset.open == KitchenTimerPreset::OpenStyle::Oven) EXPECT_FALSE(go->activeSelf());
+        if (row.preset.open == KitchenTimerPreset::OpenStyle::Oven) {
+            EXPECT_FALSE(go->activeSelf());
+        }
         EXPECT_EQ(world.errorCount(), 0u) << (world.errors().empty() ? "" : world.errors().front());
     }
 }

@@ -37,7 +37,7 @@ void Cook(cook::CookScript& cook) {
 
 TEST(FixtureRecipe, FirstCompletionOpensTheVideoThenTheKitchen) {
     engine::TestWorld world(recipe_test::Options());
-    auto clips = FixtureClips();
+    [[maybe_unused]] auto clips = FixtureClips();
     cook::CookScript cook(world);
     Built r = Build();
     cook.WatchStates(*r.dough);
@@ -68,7 +68,7 @@ TEST(FixtureRecipe, FirstCompletionOpensTheVideoThenTheKitchen) {
 TEST(FixtureRecipe, ReplaysUnattendedToTheVideoPageAndPausesWholly) {
     engine::TestWorld world(recipe_test::Options());
     KIV::BufferController::SetTemporaryData(KIV::BufferKey::YouTubeEnabled, true);
-    auto clips = FixtureClips();
+    [[maybe_unused]] auto clips = FixtureClips();
     cook::CookScript cook(world);
     Built r = Build();
     ASSERT_TRUE(r.parent->isSimulated());
@@ -103,7 +103,7 @@ TEST(FixtureRecipe, ReplaysUnattendedToTheVideoPageAndPausesWholly) {
 // A cook step that cannot happen fails and names itself.
 TEST(CookScript, StepsFailNamingWhy) {
     engine::TestWorld world(recipe_test::Options());
-    auto clips = FixtureClips();
+    [[maybe_unused]] auto clips = FixtureClips();
     cook::CookScript cook(world);
     Built r = Build();
     Box("FarAway", nullptr, {40, 0, 0}, {2, 2});

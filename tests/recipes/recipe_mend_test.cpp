@@ -101,7 +101,7 @@ TEST(RecipeMend, ProgressOutlivesEveryKindOfSpeechCut) {
         for (const auto& c : cuts) {
             SCOPED_TRACE(std::string(p.what) + " meets " + c.what);
             engine::TestWorld world(recipe_test::Options());
-            auto clips = recipe_test::Clips({kAfterPour, kOvenIntro, PName::MoreCupcakes});
+            [[maybe_unused]] auto clips = recipe_test::Clips({kAfterPour, kOvenIntro, PName::MoreCupcakes});
             cook::CookScript cook(world);
             Mend m = BuildMend();
             cook.Step();
