@@ -322,3 +322,29 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<BadScene>& i) { return std::string(i.param.scene); });
 
 }  // namespace
+
+// While a single-mode load wakes its objects, the scenes it is about to unload
+// say so (a reload of the same scene can tell its old objects from its new
+// ones); an additive load replaces nothing.
+TEST(SceneManager, ScenesAboutToBeUnloadedReadAsReplacedDuringTheNewAwakes) {
+    for (LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+        TestWorld world(FixtureAssets());
+        ASSERT_TRUE(world.LoadScene("Beta"));
+        Scene beta = SceneManager::GetActiveScene();
+        EXPECT_FALSE(beta.isBeingReplaced());
+        std::vector<bool> seen;
+        SceneManager::activeSceneChanged().Add([&](Scene, Scene) { seen.push_back(beta.isBeingReplaced()); });
+        bool duringAdditive = false;
+        SceneManager::sceneLoaded().Add([&](Scene, LoadSceneMode) { duringAdditive = beta.isBeingReplaced(); });
+        ASSERT_TRUE(world.LoadScene("Alpha", mode == LoadSceneMode::Additive));
+        if (mode == LoadSceneMode::Single) {
+            EXPECT_EQ(seen, std::vector<bool>{true});
+            EXPECT_FALSE(beta.isLoaded());
+        } else {
+            EXPECT_FALSE(duringAdditive);
+            EXPECT_FALSE(beta.isBeingReplaced());
+            EXPECT_TRUE(beta.isLoaded());
+        }
+        EXPECT_FALSE(SceneManager::GetSceneByName("Alpha").isBeingReplaced());
+    }
+}
