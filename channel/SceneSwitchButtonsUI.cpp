@@ -47,7 +47,7 @@ SceneSwitchButtonsUI::SceneSwitchButtonsUI()
 
 void SceneSwitchButtonsUI::Init() {
     isControllingSkip = true;
-    if (_backButton) _clickListener = _backButton->onClick.AddListener([this] { OnPressBack(); });
+    if (_backButton) _backButton->onClick.AddListener([this] { OnPressBack(); });
     OnSceneLoaded();
     _sceneLoadedListener =
         engine::SceneManager::sceneLoaded().Add([this](engine::Scene, engine::LoadSceneMode) { OnSceneLoaded(); });
@@ -56,8 +56,6 @@ void SceneSwitchButtonsUI::Init() {
 void SceneSwitchButtonsUI::OnDisable() {
     if (_sceneLoadedListener >= 0) engine::SceneManager::sceneLoaded().Remove(_sceneLoadedListener);
     _sceneLoadedListener = -1;
-    if (_backButton && _clickListener >= 0) _backButton->onClick.RemoveListener(_clickListener);
-    _clickListener = -1;
 }
 
 engine::Image* SceneSwitchButtonsUI::backImage() const {

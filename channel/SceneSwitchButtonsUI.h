@@ -58,7 +58,6 @@ class SceneSwitchButtonsUI : public Singletone<SceneSwitchButtonsUI> {
     void OnSceneLoaded();
     void KillButtonTweens();
 
-    int _clickListener = -1;
     int _sceneLoadedListener = -1;
 };
 
