@@ -537,4 +537,29 @@ TEST_F(Overlays, NoReleaseBuildShowsThePanel) {
     EXPECT_FALSE(panel->gameObject()->activeInHierarchy());
 }
 
+// ---- The shipped start scene
+
+TEST_F(Overlays, TheShippedStartSceneLeavesTheOverlaysInTheMainMenu) {
+    engine::TestWorld world;
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    ASSERT_TRUE(Settle(world));
+    world.StepSeconds(2);
+    EXPECT_EQ(ActiveScene(), "MainMenu");
+    ASSERT_NE(AddStatsController::Instance(), nullptr);
+    ASSERT_NE(NotificationUI::Instance(), nullptr);
+    ASSERT_NE(TestButtonsUI::Instance(), nullptr);
+    auto* back = SceneSwitchButtonsUI::Instance();
+    ASSERT_NE(back, nullptr);
+    EXPECT_FALSE(back->_backButton->gameObject()->activeSelf());
+    auto* rect = static_cast<engine::RectTransform*>(back->_backButton->transform());
+    EXPECT_GE(rect->rect().width, 100.0f);
+    EXPECT_GE(rect->rect().height, 100.0f);
+    EXPECT_NE(back->_homeSprite, nullptr);
+    EXPECT_NE(back->_backSprite, nullptr);
+    auto* toast = NotificationUI::Instance();
+    EXPECT_EQ(toast->_parentRectTransform->anchoredPosition(), toast->_upAnchorPos);
+    EXPECT_EQ(toast->_askParentRectTransform->anchoredPosition(), toast->_askUpAnchorPos);
+    EXPECT_EQ(world.errorCount(), 0u) << testing::PrintToString(world.errors());
+}
+
 }  // namespace
