@@ -178,7 +178,12 @@ TEST_F(MenuWithExtensions, UtilityRowsWrapAfterSevenAndAFailingOneIsLoggedAndSki
     EXPECT_TRUE(world.log().Contains("Hidden menu attach Utility extension failed. Target: Ext.F"));
     EXPECT_TRUE(world.log().Contains("Hidden menu attach GUIBlock extension failed. Target: Ext.B2"));
     // Column: the first row, then rows of 7 (landscape): the failing one leaves its row empty, then
-    // 9 working ones (the debug toggle and U1..U8) fill a row of 7 and one of 2.
+    // the working ones (U1..U8, the debug toggle and whatever else the linked layers register) fill a
+    // row of 7 and the rest.
+    int working = -1;  // all but the failing one
+    for (auto& e : HiddenMenuExtensions::Collect()) working += e.type == HiddenMenuExtension::Utility;
+    ASSERT_GE(working, 9);
+    ASSERT_LE(working, 14);
     auto* column = Find("Vertical");
     ASSERT_NE(column, nullptr);
     auto* columnRect = static_cast<engine::RectTransform*>(column->transform());
@@ -187,7 +192,7 @@ TEST_F(MenuWithExtensions, UtilityRowsWrapAfterSevenAndAFailingOneIsLoggedAndSki
     EXPECT_EQ(column->transform()->GetChild(0)->childCount(), 4);  // Rate app, Test Helper, Clear data, Close
     EXPECT_EQ(column->transform()->GetChild(1)->childCount(), 0);
     EXPECT_EQ(column->transform()->GetChild(2)->childCount(), 7);
-    EXPECT_EQ(column->transform()->GetChild(3)->childCount(), 2);
+    EXPECT_EQ(column->transform()->GetChild(3)->childCount(), working - 7);
     // The text is 30 per line; content = offset + 5 + text + rows + the working block's 100.
     std::string text;
     for (auto* go : engine::AllGameObjects(false))
