@@ -6,13 +6,13 @@
 #include "audio/FXName.h"
 #include "audio/PName.h"
 #include "audio/StreamGroup.h"
-#include "channel/VideoUnlockedSeam.h"
 #include "core/SceneLoaderBase.h"
 #include "core/Utils.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/FieldVisitor.h"
 #include "engine/platform/Random.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "gameplay/LevelUnlockedUI.h"
 #include "gameplay/BufferController.h"
 #include "gameplay/DataController.h"
 #include "gameplay/PrototypeHelpers.h"
@@ -111,7 +111,9 @@ void MainMenuSceneController::OnClickPlay() {
 }
 
 void MainMenuSceneController::TestUnlock() {
-    if (VideoUnlockedSeam::show) VideoUnlockedSeam::show(VideoType::Eggs, false);
+    LevelUnlockedUI* popup = LevelUnlockedUI::Instance();
+    if (!popup) return;  // the pop-up is placed by the start scene
+    popup->Show(DataController::Instance()->currentPlayerData()->GetInfoByType(VideoType::Eggs).get(), false);
 }
 
 void MainMenuSceneController::TestNotificationEggs100Views() {

@@ -11,7 +11,9 @@
 #include "audio/FXName.h"
 #include "audio/PName.h"
 #include "channel/MainMenuSceneController.h"
-#include "channel/VideoUnlockedSeam.h"
+#include "gameplay/LevelUnlockedUI.h"
+#include "engine/scene/Prefab.h"
+#include "engine/resources/Resources.h"
 #include "core/Enum.h"
 #include "core/SceneLoaderBase.h"
 #include "engine/anim/Animator.h"
@@ -72,7 +74,6 @@ class MainMenuTest : public ::testing::Test {
         GameAudioSeam::playPhrase = nullptr;
         GameAudioSeam::stopSpeech = nullptr;
         GameAudioSeam::playEffect = nullptr;
-        VideoUnlockedSeam::show = nullptr;
     }
 };
 
@@ -316,10 +317,14 @@ TEST_F(MainMenuTest, DebugCountsGoThroughTheSettersSoAchievementsFollow) {
     EXPECT_EQ(changes, std::vector<std::int32_t>{100});
     for (const auto& a : record->subscribersAchievements()) EXPECT_EQ(a->isUnlocked(), a->count() <= 10000);
 
-    std::vector<std::pair<VideoType, bool>> shown;
-    VideoUnlockedSeam::show = [&](VideoType v, bool flag) { shown.push_back({v, flag}); };
+    menu->TestUnlock();  // no pop-up placed: nothing happens
+    engine::Instantiate(engine::Resources::Load<engine::Prefab>("LevelUnlockedUI"));
+    ASSERT_NE(LevelUnlockedUI::Instance(), nullptr);
+    int shown = 0;
+    LevelUnlockedUI::Instance()->OnShown.Subscribe(KIV::Handler<void()>([&] { ++shown; }));
     menu->TestUnlock();
-    EXPECT_EQ(shown, (std::vector<std::pair<VideoType, bool>>{{VideoType::Eggs, false}}));
+    world.Step(2);
+    EXPECT_EQ(shown, 1);
 }
 
 TEST_F(MainMenuTest, ClearPreferencesForgetsEverythingAndReloadsTheMenu) {
