@@ -1,0 +1,77 @@
+// The one back button of the running game, walked by taps: it skips a cut scene into the kitchen,
+// and from the channel's main page leads back to the kitchen and from there to the menu.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "channel/SceneSwitchButtonsUI.h"
+#include "core/SceneLoaderBase.h"
+#include "engine/render/Camera.h"
+#include "engine/scene/SceneManager.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/ui/RectTransform.h"
+#include "gameplay/BufferController.h"
+#include "gameplay/DataController.h"
+
+using KIV::SceneManagement::SceneLoaderBase;
+
+namespace {
+
+constexpr engine::Vector2 kPlay{1280 - 170, 150};
+constexpr engine::Vector3 kNotebook{-2.9f, 0.1f, 0};
+
+bool SettledIn(const char* scene) {
+    return SceneLoaderBase::GetCurrentSceneName() == scene && !SceneLoaderBase::IsLoadingLevel();
+}
+
+void TapBack(engine::TestWorld& world) {
+    auto* back = KIV::SceneSwitchButtonsUI::Instance();
+    ASSERT_NE(back, nullptr) << "the start scene places the back button";
+    ASSERT_TRUE(back->_backButton->gameObject()->activeInHierarchy());
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(back->_backButton->transform())->GetWorldCorners(corners);
+    world.TapScreen({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    world.Step(2);
+}
+
+TEST(BackButtonWalk, SkipsTheCutSceneThenLeadsFromTheChannelToTheKitchenAndTheMenu) {
+    engine::TestWorld world;
+    std::vector<std::string> trail;
+    engine::SceneManager::sceneLoaded().Add(
+        [&](engine::Scene s, engine::LoadSceneMode) { trail.push_back(std::string(s.name())); });
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("MainMenu"); }, 10.0));
+    world.StepSeconds(0.5);
+    EXPECT_FALSE(KIV::SceneSwitchButtonsUI::Instance()->_backButton->gameObject()->activeInHierarchy())
+        << "no back button in the menu";
+    // With a video published the kitchen opens at its start view, where the notebook answers.
+    KIV::DataController::Instance()->currentPlayerData()->videoInfos().front()->isOpen(true);
+
+    world.TapScreen(kPlay);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("IWantToBecomeAStarCutScene"); }, 10.0));
+    world.StepSeconds(0.6);
+    TapBack(world);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("RecipeSelection"); }, 10.0));
+    EXPECT_EQ(std::count(trail.begin(), trail.end(), "LetsMakeAVideoCutScene"), 0) << "the cut scenes are skipped";
+    world.StepSeconds(0.6);
+
+    engine::Vector3 notebook = engine::Camera::main()->WorldToScreenPoint(kNotebook);
+    world.TapScreen({notebook.x, notebook.y});
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("YouTubeMainPage"); }, 10.0));
+    world.StepSeconds(0.6);
+    TapBack(world);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("RecipeSelection"); }, 10.0));
+    world.StepSeconds(0.6);
+    TapBack(world);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("MainMenu"); }, 10.0));
+
+    // The skip marked the intro as seen: Play now goes straight to the kitchen.
+    world.StepSeconds(0.6);
+    world.TapScreen(kPlay);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("RecipeSelection"); }, 10.0));
+}
+
+}  // namespace
