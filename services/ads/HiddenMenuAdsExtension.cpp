@@ -71,12 +71,13 @@ void HiddenMenuAdsExtension::AdFormat::RefreshLastNetwork() {
 
 // --- Page
 
-HiddenMenuAdsExtension::HiddenMenuAdsExtension() : CanvasConstructor("Ads Manager", [this] {
+HiddenMenuAdsExtension::HiddenMenuAdsExtension() : CanvasConstructor("Ads Manager", [] {
     engine::RectTransform* rt = nullptr;
-    auto* go = AddObject("ads", nullptr, rt);
-    adsRoot_ = go;
+    AddObject("ads", nullptr, rt);
     return rt;
-}()) {}
+}()) {
+    if (baseTran && baseTran->parent()) adsRoot_ = baseTran->parent()->gameObject();
+}
 
 HiddenMenuAdsExtension::~HiddenMenuAdsExtension() = default;
 
