@@ -111,7 +111,7 @@ TEST_F(AdsPageTest, CloseRestoresAndRestartsTheIntervalAndReturnsTheBannerRulesL
     EXPECT_EQ(HiddenMenuAdsExtension::instance, nullptr);
     EXPECT_EQ(MediationSettings::interstitialInterval(), 7);
     world->StepSeconds(1.2);  // the scene's banner rules come back without an error
-    EXPECT_EQ(world->log().errorCount(), 0u);
+    EXPECT_EQ(world->errorCount(), 0u);
 }
 
 TEST_F(AdsPageTest, ControlsDestroyedWithoutCloseCloseThePage) {
