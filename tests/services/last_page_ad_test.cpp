@@ -360,3 +360,20 @@ TEST(LastPageAdSettingsTest, PublisherValuesComeFromTheSettingsWithPlaceholders)
 }
 
 }  // namespace
+
+namespace {
+
+// The ads manager reaches the lookup through its hook once the manager exists.
+TEST_F(LastPageAdTest, TheInstalledHookRunsTheLookupWhenTheManagerIsCreated) {
+    ServeAccount("123");
+    ServeLookup("123", Target());
+    AdsManager::Reset();
+    LastPageAd::InstallHook();
+    AdsManager::CreateManager();
+    EXPECT_TRUE(WaitRealTime(*world, [] {
+        auto m = AdsManager::current();
+        return m && m->lastPageAdContent().headline == "Wumpi Soup";
+    }, 3.0));
+}
+
+}  // namespace
