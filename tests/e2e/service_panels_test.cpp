@@ -22,6 +22,9 @@ TEST(ServicePanelsRunTest, EveryPanelShowsAndClosesWithoutAnError) {
     const fs::path dir = fs::temp_directory_path() / ("kiv_service_panels_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const fs::path log = dir / "run.log";
+    // Test ads skip the last-page store lookup, whose offline warnings are not the panels' concern.
+    fs::create_directories(dir / "data");
+    std::ofstream(dir / "data" / "OutsideSettings.json") << R"({"ads":{"test_ad_mode":true}})";
     const std::string cmd = "'" + exe.string() +
                             "' --headless --scene ServicePanels --frames 1020 --data-dir '" + dir.string() +
                             "' --log '" + log.string() + "'";
