@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/CatchedException.h"
+#include "core/KIVSettings.h"
 #include "engine/log/Log.h"
 
 namespace KIV {
@@ -16,6 +17,8 @@ ConstSettings::StoreInfoSource& StoreInfo() {
     return source;
 }
 }  // namespace
+
+std::string ConstSettings::iosStoreHost() { return KIVSettings::settings().ios_store_app_host; }
 
 void ConstSettings::SetStoreInfoSource(StoreInfoSource source) { StoreInfo() = source; }
 
@@ -42,7 +45,7 @@ std::string ConstSettings::GetMarketURL(std::string_view app_alias) {
         case engine::RuntimePlatform::WindowsPlayer:
             return {};
         case engine::RuntimePlatform::IPhonePlayer:
-            return std::string(iosStoreHost) + "/us/app/id" + std::string(app_alias);
+            return iosStoreHost() + "/us/app/id" + std::string(app_alias);
         default:
             return "market://details?id=" + std::string(app_alias);
     }
@@ -62,7 +65,7 @@ std::string ConstSettings::GetUTMLink(std::string_view app_alias, std::string_vi
     }
     if (platform == engine::RuntimePlatform::IPhonePlayer) {
         std::string link = "https://" + std::string(linkServicePrefix) + std::string(app_alias) +
-                           std::string(linkServiceDomain) + "/?link=" + std::string(iosStoreHost) +
+                           std::string(linkServiceDomain) + "/?link=" + iosStoreHost() +
                            "/app/apple-store/id" + std::string(app_alias);
         if (!bundleName.empty()) link += "&ibi=" + std::string(bundleName) + "&isi=" + std::string(app_alias);
         link += "&utm_source=" + std::string(utm_source);

@@ -14,8 +14,8 @@ class ConstSettings {
   public:
     static constexpr const char* version = "7.9.9";
     static constexpr const char* promoIconFolder = "KIVPromo";
-    // Hosts of the store's web pages and of the maker's link service.
-    static constexpr const char* iosStoreHost = "https://apps.apple.com";
+    // The iOS store's app host, from the settings (`ios_store_app_host`), and the maker's link service.
+    static std::string iosStoreHost();
     static constexpr const char* linkServicePrefix = "kivgames";
     static constexpr const char* linkServiceDomain = ".links.kiv-games.example";
 

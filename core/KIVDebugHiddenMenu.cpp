@@ -1,5 +1,6 @@
 // The hidden menu's "Debug KIV" row, kept apart from the logging core so that logging needs no UI.
 #include "core/CanvasConstructor.h"
+#include "core/HiddenMenuExtension.h"
 #include "core/KIVDebugExtensions.h"
 #include "engine/ui/RectTransform.h"
 
@@ -12,3 +13,5 @@ void KIVDebugExtensions::AddDebugToggleToHiddenMenu(engine::RectTransform* paren
 }
 
 }  // namespace KIV
+
+KIV_HIDDEN_MENU_EXTENSION(Utility, 100, KIV::KIVDebugExtensions, AddDebugToggleToHiddenMenu);

@@ -136,6 +136,9 @@ KIVSettingsData KIVSettings::Parse(std::string_view text, std::string_view where
         Read(doc, "global_bundle_storage_path", data.global_bundle_storage_path);
         ReadUInt32(doc, "custom_global_assets_version", data.custom_global_assets_version);
         Read(doc, "static_awake_initialization", data.static_awake_initialization);
+        Read(doc, "android_store_web_host", data.android_store_web_host);
+        Read(doc, "ios_store_lookup_host", data.ios_store_lookup_host);
+        Read(doc, "ios_store_app_host", data.ios_store_app_host);
         Read(doc, "hidden_menu_access_code", data.hidden_menu_access_code);
         return data;
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <utility>
 #include <vector>
@@ -39,7 +40,8 @@ public:
     template <class T>
     static void Register(std::string assembly, std::string typeName,
                          std::function<std::shared_ptr<T>()> factory = {}) {
-        if (!factory) factory = [] { return std::make_shared<T>(); };
+        if constexpr (!std::is_abstract_v<T>)  // an interface is registered with its factory
+            if (!factory) factory = [] { return std::make_shared<T>(); };
         Add(UsedType{std::move(assembly), std::move(typeName), std::type_index(typeid(T)),
                      [factory]() -> std::shared_ptr<void> { return factory(); }});
     }

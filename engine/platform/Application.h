@@ -55,6 +55,10 @@ class Application {
     static std::string version();
     static std::string productName();
     static std::string companyName();
+    // The engine's own name and version, for build information texts.
+    static constexpr const char* engineName = "KIV Engine";
+    static constexpr const char* engineVersion = "1.0.0";
+
     static void SetIdentity(std::string identifier, std::string version, std::string productName,
                             std::string companyName = {});
 

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/object/Engine.h"
@@ -19,7 +20,7 @@ namespace {
 struct State {
     std::mutex mutex;
     std::optional<std::string> model, uniqueId, os;
-    std::optional<int> memory;
+    std::optional<int> memory, frequency, graphicsMemory;
 };
 
 State& state() {
@@ -96,6 +97,65 @@ int SystemInfo::processorCount() {
     return n == 0 ? 1 : static_cast<int>(n);
 }
 
+int SystemInfo::processorFrequency() {
+    {
+        std::lock_guard lock(state().mutex);
+        if (state().frequency) return *state().frequency;
+    }
+    // kHz, present where the kernel has a frequency driver.
+    std::string khz = ReadFirstLine("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+    if (!khz.empty()) {
+        try {
+            long long v = std::stoll(khz);
+            if (v > 0) return static_cast<int>(v / 1000);
+        } catch (const std::exception&) {
+        }
+    }
+    std::ifstream in("/proc/cpuinfo");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("cpu MHz", 0) != 0) continue;
+        auto colon = line.find(':');
+        if (colon == std::string::npos) break;
+        try {
+            double mhz = std::stod(line.substr(colon + 1));
+            if (mhz > 0 && mhz < 1e6) return static_cast<int>(mhz);
+        } catch (const std::exception&) {
+        }
+        break;
+    }
+    return 0;
+}
+
+int SystemInfo::graphicsMemorySize() {
+    {
+        std::lock_guard lock(state().mutex);
+        if (state().graphicsMemory) return *state().graphicsMemory;
+    }
+    // Bytes; drivers that expose it put it here. Integrated and software drawing have none to tell.
+    for (const char* path : {"/sys/class/drm/card0/device/mem_info_vram_total",
+                             "/sys/class/drm/card1/device/mem_info_vram_total"}) {
+        std::string bytes = ReadFirstLine(path);
+        if (bytes.empty()) continue;
+        try {
+            long long v = std::stoll(bytes);
+            if (v > 0) return static_cast<int>(v / (1024 * 1024));
+        } catch (const std::exception&) {
+        }
+    }
+    return 0;
+}
+
+void SystemInfo::SetProcessorFrequency(int megahertz) {
+    std::lock_guard lock(state().mutex);
+    state().frequency = megahertz;
+}
+
+void SystemInfo::SetGraphicsMemorySize(int megabytes) {
+    std::lock_guard lock(state().mutex);
+    state().graphicsMemory = megabytes;
+}
+
 void SystemInfo::SetDeviceModel(std::string model) {
     std::lock_guard lock(state().mutex);
     state().model = std::move(model);
@@ -122,6 +182,8 @@ void SystemInfo::Reset() {
     state().uniqueId.reset();
     state().os.reset();
     state().memory.reset();
+    state().frequency.reset();
+    state().graphicsMemory.reset();
 }
 
 ENGINE_RESET_HOOK(SystemInfo, &SystemInfo::Reset);

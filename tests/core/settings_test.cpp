@@ -65,6 +65,9 @@ TEST_F(SettingsTest, CommittedProjectSettingsAssetMatchesTheRecordDefaults) {
     EXPECT_EQ(s.ios_terms_url, d.ios_terms_url);
     EXPECT_EQ(s.available_languages, d.available_languages);
     EXPECT_EQ(s.hidden_menu_access_code, d.hidden_menu_access_code);
+    EXPECT_EQ(s.android_store_web_host, d.android_store_web_host);
+    EXPECT_EQ(s.ios_store_lookup_host, d.ios_store_lookup_host);
+    EXPECT_EQ(s.ios_store_app_host, d.ios_store_app_host);
     EXPECT_EQ(s.custom_global_assets_version, d.custom_global_assets_version);
     EXPECT_EQ(s.static_awake_initialization, d.static_awake_initialization);
     ASSERT_EQ(s.audio_groups.size(), 3u);

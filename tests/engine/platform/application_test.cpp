@@ -217,4 +217,19 @@ TEST_F(ApplicationTest, SystemInfoIsStableAndSettable) {
     SystemInfo::Reset();
 }
 
+TEST_F(ApplicationTest, ProcessorFrequencyAndGraphicsMemoryAreReadOrZeroAndSettable) {
+    // Read from the machine: never negative, 0 where it cannot tell; stable between calls.
+    EXPECT_GE(SystemInfo::processorFrequency(), 0);
+    EXPECT_EQ(SystemInfo::processorFrequency(), SystemInfo::processorFrequency());
+    EXPECT_GE(SystemInfo::graphicsMemorySize(), 0);
+    SystemInfo::SetProcessorFrequency(2400);
+    SystemInfo::SetGraphicsMemorySize(512);
+    EXPECT_EQ(SystemInfo::processorFrequency(), 2400);
+    EXPECT_EQ(SystemInfo::graphicsMemorySize(), 512);
+    SystemInfo::Reset();
+    EXPECT_NE(SystemInfo::graphicsMemorySize(), 512);
+    EXPECT_STRNE(Application::engineName, "");
+    EXPECT_STRNE(Application::engineVersion, "");
+}
+
 }  // namespace
