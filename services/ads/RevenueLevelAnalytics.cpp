@@ -36,8 +36,8 @@ bool UsableName(const std::string& name) {
 }
 
 std::string DoubleText(double v) {
-    char buf[32];
-    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v);
+    char buf[400];  // the longest fixed form of a double
+    auto [p, ec] = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
     return ec == std::errc() ? std::string(buf, p) : std::string();
 }
 
