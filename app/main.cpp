@@ -21,6 +21,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/LaunchOptions.h"
 #include "engine/platform/Random.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/scene/EngineSettings.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
@@ -68,8 +69,28 @@ int main(int argc, char** argv) {
     }
     if (!options.logFile.empty() && !Log::OpenFile(options.logFile)) return 1;
 
+    // Bad values that only show once looked at: one line and a non-zero exit, never a run that does nothing.
+    auto fail = [](const std::string& line, int code) {
+        std::fprintf(stderr, "kiv_game: %s\n", line.c_str());
+        Log::CloseFile();
+        return code;
+    };
+    std::error_code ec;
+    if (!options.assetsDir.empty() && !std::filesystem::is_directory(options.assetsDir, ec))
+        return fail("--assets " + options.assetsDir + ": no such folder", LaunchOptions::Result::kUsageExitCode);
     SetAssetRoot(options);
     if (!Application::Configure(options)) return LaunchOptions::Result::kUsageExitCode;
+    if (!options.dataDir.empty()) {
+        std::string why;
+        // Checked before anything asks for the folders (which would log its own lines).
+        for (const char* sub : {"data", "cache"})
+            if (!SafeFile::CanWriteIn(std::filesystem::path(options.dataDir) / sub, &why))
+                return fail("--data-dir " + options.dataDir + ": " + why, 1);
+    }
+    if (!options.screenshotFile.empty()) {
+        std::string why;
+        if (!SafeFile::CanWrite(options.screenshotFile, &why)) return fail("--screenshot: " + why, 1);
+    }
 
     const int width = options.width.value_or(1280);
     const int height = options.height.value_or(720);
@@ -110,8 +131,12 @@ int main(int argc, char** argv) {
         const bool gameInBuild = EngineSettings::BuildIndexOf(KIV::KIVSettings::settings().first_scene_name) >= 0;
         firstScene = gameInBuild || EngineSettings::BuildIndexOf("Demo") < 0 ? "InitScene" : "Demo";
     }
-    if (!SceneManager::LoadSceneAsync(firstScene))
-        Log::Error("kiv_game: cannot start: \"" + firstScene + "\" is not loadable");
+    auto startOp = SceneManager::LoadSceneAsync(firstScene);
+    if (!startOp) {  // the scene manager has said why
+        Engine::Shutdown();
+        Log::CloseFile();
+        return options.scene.empty() ? 1 : LaunchOptions::Result::kUsageExitCode;
+    }
 
     // Unbounded headless runs are paced to the frame delta so game time follows the
     // wall clock; bounded runs (--frames, --seconds) go as fast as they can.
@@ -119,6 +144,7 @@ int main(int argc, char** argv) {
     const auto frameDuration = std::chrono::duration<double>(headlessBackend.headlessClock().delta());
     auto nextFrame = std::chrono::steady_clock::now();
     long long frames = 0;
+    bool startFailed = false;
     while (true) {
         if (options.frames && frames >= *options.frames) break;
         if (options.seconds && Time::unscaledTimeAsDouble() >= *options.seconds) break;
@@ -126,6 +152,14 @@ int main(int argc, char** argv) {
         if (Engine::quitRequested() || Application::quitRequested() || backend->quitRequested()) break;
         Engine::Step();
         ++frames;
+        if (startOp && startOp->isDone()) {
+            if (startOp->failed()) {
+                Log::Error("kiv_game: cannot start: \"" + firstScene + "\" did not load");
+                startFailed = true;
+                break;
+            }
+            startOp.reset();
+        }
         // A screenshot run without --frames or --seconds ends once the picture is written.
         if (!bounded && !options.screenshotFile.empty() && !Graphics::screenshotPending()) break;
         // An accelerated window paces itself by vsync; otherwise follow the wall clock.
@@ -134,7 +168,14 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_until(nextFrame);
         }
     }
-    const int exitCode = Application::exitCode();
+    int exitCode = startFailed ? 1 : Application::exitCode();
+    if (!startFailed && !options.screenshotFile.empty() && !Graphics::screenshotWritten()) {
+        // Already said why when the write failed; say it when the frame never came.
+        if (!Graphics::screenshotDone())
+            Log::Error("kiv_game: --screenshot " + options.screenshotFile + ": the run ended before frame " +
+                       std::to_string(options.screenshotFrame.value_or(1)));
+        if (exitCode == 0) exitCode = 1;
+    }
     Engine::Shutdown();  // quit notices, scene teardown, preferences saved
     Log::CloseFile();
     return exitCode;

@@ -2,6 +2,7 @@
 #include "audio/AudioControllerBase.h"
 #include "audio/StreamGroup.h"
 #include "core/CanvasConstructor.h"
+#include "core/HiddenMenuExtension.h"
 #include "engine/ui/RectTransform.h"
 
 namespace KIV::Audio {
@@ -17,3 +18,5 @@ void AudioControllerBase::AddMuteMusicToHiddenMenu(engine::RectTransform* parent
 }
 
 }  // namespace KIV::Audio
+
+KIV_HIDDEN_MENU_EXTENSION(Utility, 0, KIV::Audio::AudioControllerBase, AddMuteMusicToHiddenMenu);

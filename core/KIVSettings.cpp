@@ -2,12 +2,16 @@
 
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 
 #include "core/AwakeStatic.h"
 #include "core/ConstSettings.h"
 #include "engine/log/Log.h"
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 #include "engine/resources/TextAsset.h"
 
@@ -27,9 +31,39 @@ struct FieldError : std::runtime_error {
 };
 
 template <class T>
+struct IsVector : std::false_type {};
+template <class U, class A>
+struct IsVector<std::vector<U, A>> : std::true_type {};
+
+// Numbers are checked before the reader converts them: a double beyond the target
+// type's range converts with undefined behaviour (a language of 3e105).
+template <class T>
+void CheckNumbers(const json& v, const char* key) {
+    if constexpr (IsVector<T>::value) {
+        if (v.is_array())
+            for (const json& e : v) CheckNumbers<typename T::value_type>(e, key);
+    } else if constexpr (std::is_enum_v<T> || (std::is_integral_v<T> && !std::is_same_v<T, bool>)) {
+        using I = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>;
+        using N = typename I::type;
+        if (!v.is_number()) return;
+        const bool fits = v.is_number_float()
+                              ? v.get<double>() >= static_cast<double>(std::numeric_limits<N>::min()) &&
+                                    v.get<double>() <= static_cast<double>(std::numeric_limits<N>::max())
+                              : engine::json_number::Integer(v, std::numeric_limits<N>::min(),
+                                                             static_cast<long long>(std::numeric_limits<N>::max()))
+                                    .has_value();
+        if (!fits) throw FieldError(std::string("field \"") + key + "\": " + v.dump() + " is out of range");
+    } else if constexpr (std::is_same_v<T, float>) {
+        if (v.is_number() && !engine::json_number::Float(v))
+            throw FieldError(std::string("field \"") + key + "\": " + v.dump() + " is out of range");
+    }
+}
+
+template <class T>
 void Read(const json& doc, const char* key, T& out) {
     auto it = doc.find(key);
     if (it == doc.end() || it->is_null()) return;
+    CheckNumbers<T>(*it, key);
     try {
         out = it->get<T>();
     } catch (const json::exception& e) {

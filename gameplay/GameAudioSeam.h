@@ -4,6 +4,8 @@
 // speech fade and the scene controllers' speech and effect shortcuts go
 // through these hooks, phrases and effects by their enum numbers. An unset
 // hook does nothing: nothing is played, and a speech reports no clip (0 s).
+// GameAudioWiring.cpp sets every hook to the game audio player; tests may
+// replace them.
 
 #include <functional>
 

@@ -1,12 +1,14 @@
 #pragma once
 // The game's facade over scene questions and the common scene switch.
 
+#include "audio/PrototypeHelpers.h"
 #include "gameplay/SceneLoader.h"
 #include "gameplay/Scenes.h"
 
 namespace KIV {
 
-class PrototypeHelpers {
+// The sound questions (IsSoundEnabled, SetSoundEnabled, ...) come from the audio layer's part.
+class PrototypeHelpers : public Audio::PrototypeHelpers {
   public:
     // The game's scene switch: the speech fades out over half the transition
     // time, and the default transition starts in the same frame. A refused

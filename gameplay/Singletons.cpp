@@ -4,6 +4,7 @@
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
+#include "engine/scene/Scene.h"
 
 namespace KIV {
 
@@ -13,6 +14,11 @@ std::string SingletonTypeName(const std::type_info& type) {
     std::string name = engine::Log::Demangle(type.name());
     for (std::size_t at; (at = name.find("::")) != std::string::npos;) name.replace(at, 2, ".");
     return name;
+}
+
+bool InReplacedScene(const engine::Component* c) {
+    const engine::GameObject* go = c->gameObject();
+    return go && go->scene().isBeingReplaced();
 }
 
 void RefuseDuplicateSingleton(engine::Component* duplicate, std::string_view kind, bool asError,

@@ -21,9 +21,12 @@ std::string SingletonTypeName(const std::type_info& type);
 void RefuseDuplicateSingleton(engine::Component* duplicate, std::string_view kind, bool asError,
                               const std::type_info& type);
 // Stores `self` in an empty slot (true), or refuses it as a duplicate (false).
+bool InReplacedScene(const engine::Component* c);
 template <class T>
 bool TakeSlot(engine::Ref<T>& slot, T* self, std::string_view kind, bool asError) {
-    if (T* current = slot.get(); current && current != self) {
+    // A holder whose scene is being replaced by this load (its own scene loaded
+    // again, as a replay does) is on its way out: the newcomer takes over.
+    if (T* current = slot.get(); current && current != self && !InReplacedScene(current)) {
         RefuseDuplicateSingleton(self, kind, asError, typeid(T));
         return false;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/render/ShapeSprite.h"
 #include "engine/render/Sprite.h"
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -81,7 +82,7 @@ void ReadValue(const json& v, AnimTrack& t, const std::string& where) {
             if (!v.is_array() || v.size() < 2 || v.size() > 3) Fail(where, "expected [x, y] or [x, y, z]");
             for (std::size_t i = 0; i < 3; ++i) {
                 if (i < v.size() && !v[i].is_number()) Fail(where, "expected numbers");
-                t.values.push_back(i < v.size() ? v[i].get<float>()
+                t.values.push_back(i < v.size() ? json_number::FloatAt(v[i], where)
                                                 : (t.property == AnimProperty::Scale ? 1.0f : 0.0f));
             }
             break;
@@ -110,11 +111,11 @@ void ReadValue(const json& v, AnimTrack& t, const std::string& where) {
         case AnimProperty::Active:
         case AnimProperty::Enabled:
             if (!v.is_boolean() && !v.is_number()) Fail(where, "expected true or false");
-            t.flags.push_back(v.is_boolean() ? v.get<bool>() : v.get<float>() != 0.0f);
+            t.flags.push_back(v.is_boolean() ? v.get<bool>() : v.get<double>() != 0.0);
             break;
         default:
             if (!v.is_number()) Fail(where, "expected a number");
-            t.values.push_back(v.get<float>());
+            t.values.push_back(json_number::FloatAt(v, where));
             break;
     }
 }
@@ -127,7 +128,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJsonText(const std::string& te
     auto clip = std::make_shared<AnimationClip>();
     clip->name = j.value("name", name);
     clip->loop = j.value("loop", false);
-    clip->frameRate = j.value("frameRate", 60.0f);
+    clip->frameRate = json_number::FloatOr(j, "frameRate", 60.0f, "");
     float lastKey = 0.0f;
     if (j.contains("tracks")) {
         if (!j["tracks"].is_array()) Fail("tracks", "expected a list");
@@ -157,7 +158,7 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJsonText(const std::string& te
                 const json& k = tj["keys"][ki];
                 std::string kw = where + ".keys[" + std::to_string(ki) + "]";
                 if (!k.is_array() || k.size() != 2 || !k[0].is_number()) Fail(kw, "expected [time, value]");
-                float time = k[0].get<float>();
+                float time = json_number::FloatAt(k[0], kw);
                 if (time < prev) Fail(kw, "key times must not decrease");
                 prev = time;
                 t.times.push_back(time);
@@ -168,9 +169,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJsonText(const std::string& te
         }
     }
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < 0)
-            Fail("length", "expected a number >= 0");
-        clip->length = j["length"].get<float>();
+        if (!j["length"].is_number() || j["length"].get<double>() < 0) Fail("length", "expected a number >= 0");
+        clip->length = json_number::FloatAt(j["length"], "length");
     } else {
         clip->length = lastKey;
     }

@@ -26,6 +26,10 @@ std::vector<Animator::ColorBinder>& ColorBinders() {
     static std::vector<Animator::ColorBinder> b;
     return b;
 }
+std::vector<Animator::SpriteBinder>& SpriteBinders() {
+    static std::vector<Animator::SpriteBinder> b;
+    return b;
+}
 }  // namespace
 
 struct Animator::Binding {
@@ -36,6 +40,7 @@ struct Animator::Binding {
     Ref<TextMesh> text;
     Ref<Component> component;  // Enabled target, or a colour binder's component
     const ColorBinder* binder = nullptr;
+    const SpriteBinder* spriteBinder = nullptr;
 };
 
 struct Animator::ClipBindings {
@@ -43,6 +48,7 @@ struct Animator::ClipBindings {
 };
 
 void Animator::RegisterColorBinder(ColorBinder binder) { ColorBinders().push_back(std::move(binder)); }
+void Animator::RegisterSpriteBinder(SpriteBinder binder) { SpriteBinders().push_back(std::move(binder)); }
 
 Animator::Animator() {
     registryIndex_ = Registry().size();
@@ -369,7 +375,16 @@ const Animator::ClipBindings& Animator::BindingsFor(const AnimationClip* clip) {
                 break;
             case AnimProperty::Sprite:
                 b.sprite = Ref<SpriteRenderer>(go->GetComponent<SpriteRenderer>());
-                if (!b.sprite) continue;
+                if (!b.sprite) {
+                    for (auto& binder : SpriteBinders()) {
+                        if (Component* c = binder.find ? binder.find(go) : nullptr) {
+                            b.component = Ref<Component>(c);
+                            b.spriteBinder = &binder;
+                            break;
+                        }
+                    }
+                    if (!b.spriteBinder) continue;
+                }
                 break;
             case AnimProperty::Enabled: {
                 Component* c = t.component.empty() ? static_cast<Component*>(go->GetComponent<Renderer>())
@@ -448,12 +463,15 @@ void Animator::ApplyPose() {
                         b.binder->set(c, mix(b.binder->get(c)));
                     break;
                 }
-                case AnimProperty::Sprite:
+                case AnimProperty::Sprite: {
+                    auto& s = tr.sprites[tr.KeyAt(t)];
                     if (SpriteRenderer* sr = b.sprite.get()) {
-                        auto& s = tr.sprites[tr.KeyAt(t)];
                         if (sr->sprite() != s) sr->SetSprite(s);
+                    } else if (Component* c = b.component.get(); c && b.spriteBinder) {
+                        if (b.spriteBinder->get(c) != s) b.spriteBinder->set(c, s);
                     }
                     break;
+                }
                 case AnimProperty::Active:
                     if (GameObject* go = b.object.get()) {
                         bool f = tr.flags[tr.KeyAt(t)];

@@ -34,6 +34,8 @@
 
 namespace engine {
 
+class Sprite;
+
 enum class AnimatorUpdateMode : int { Normal = 0, AnimatePhysics = 1, UnscaledTime = 2 };
 
 struct AnimatorStateInfo {
@@ -108,6 +110,14 @@ class Animator : public Behaviour {
         std::function<void(Component*, Color)> set;
     };
     static void RegisterColorBinder(ColorBinder binder);
+    // Sprite tracks drive a SpriteRenderer on the target; other layers add
+    // their sprite-showing components here (e.g. a UI image).
+    struct SpriteBinder {
+        std::function<Component*(GameObject*)> find;  // null when the object has none
+        std::function<std::shared_ptr<Sprite>(Component*)> get;
+        std::function<void(Component*, std::shared_ptr<Sprite>)> set;
+    };
+    static void RegisterSpriteBinder(SpriteBinder binder);
 
     // Animators phase: every active and enabled animator.
     static void UpdateAll();

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -67,10 +68,10 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(const std::
                 par.defaultBool = p.value("default", false);
             } else if (type == "int") {
                 par.type = AnimatorControllerParameterType::Int;
-                par.defaultInt = p.value("default", 0);
+                par.defaultInt = json_number::IntOr(p, "default", 0, where);
             } else if (type == "float") {
                 par.type = AnimatorControllerParameterType::Float;
-                par.defaultFloat = p.value("default", 0.0f);
+                par.defaultFloat = json_number::FloatOr(p, "default", 0.0f, where);
             } else if (type == "trigger") {
                 par.type = AnimatorControllerParameterType::Trigger;
             } else {
@@ -94,7 +95,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(const std::
             if (!sj.contains("name") || !sj["name"].is_string()) Fail(sw, "missing \"name\"");
             st.name = sj["name"].get<std::string>();
             if (layer.FindState(st.name) >= 0) Fail(sw, "duplicate state \"" + st.name + "\"");
-            st.speed = sj.value("speed", 1.0f);
+            st.speed = json_number::FloatOr(sj, "speed", 1.0f, sw);
             if (sj.contains("clip")) {
                 const json& cj = sj["clip"];
                 if (cj.is_string()) {
@@ -135,7 +136,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(const std::
                 tr.to = layer.FindState(to);
                 if (tr.to < 0) Fail(tw + ".to", "no state \"" + to + "\"");
                 tr.hasExitTime = tj.value("hasExitTime", false);
-                tr.exitTime = tj.value("exitTime", 1.0f);
+                tr.exitTime = json_number::FloatOr(tj, "exitTime", 1.0f, tw);
                 if (tj.contains("conditions")) {
                     for (std::size_t ci = 0; ci < tj["conditions"].size(); ++ci) {
                         const json& cj = tj["conditions"][ci];
@@ -145,7 +146,7 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJsonText(const std::
                         cond.parameter = c->FindParameter(pn);
                         if (cond.parameter < 0) Fail(cw + ".parameter", "no parameter \"" + pn + "\"");
                         cond.mode = ParseMode(cj.value("mode", std::string("if")), cw + ".mode");
-                        cond.threshold = cj.value("threshold", 0.0f);
+                        cond.threshold = json_number::FloatOr(cj, "threshold", 0.0f, cw);
                         tr.conditions.push_back(cond);
                     }
                 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/log/Log.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -98,7 +99,11 @@ std::shared_ptr<AudioClip> WavDecoder::Decode(std::span<const std::uint8_t> byte
     if (isFloat ? (bits != 32 && bits != 64) : (bits != 8 && bits != 16 && bits != 24 && bits != 32))
         throw std::runtime_error("unsupported bit depth " + std::to_string(bits));
     if (channels == 0) throw std::runtime_error("zero channels");
+    if (channels > WavDecoder::kMaxChannels)
+        throw std::runtime_error(std::to_string(channels) + " channels (at most " +
+                                 std::to_string(WavDecoder::kMaxChannels) + ")");
     if (rate == 0) throw std::runtime_error("zero sample rate");
+    if (rate > WavDecoder::kMaxRate) throw std::runtime_error("sample rate " + std::to_string(rate) + " too high");
     const std::size_t bytesPerSample = bits / 8;
     const std::size_t frameBytes = bytesPerSample * channels;
     if (blockAlign != 0 && blockAlign != frameBytes)
@@ -121,10 +126,20 @@ std::shared_ptr<AudioClip> WavDecoder::TryDecode(std::span<const std::uint8_t> b
 }
 
 std::vector<std::uint8_t> WavDecoder::EncodePcm16(const AudioClip& clip) {
+    // The header's fields are 16 and 32 bits wide: refuse what they cannot hold
+    // (and what the reader refuses) rather than write a file that does not read back.
+    std::vector<std::uint8_t> out;
+    if (clip.channels() < 1 || clip.channels() > kMaxChannels || clip.frequency() < 1 ||
+        static_cast<std::uint32_t>(clip.frequency()) > kMaxRate ||
+        clip.buffer().size() > (std::size_t{0xFFFFFFFF} - 36) / 2) {
+        Log::Error("WavDecoder: cannot write \"" + clip.name() + "\" as WAV: " + std::to_string(clip.channels()) +
+                   " channels at " + std::to_string(clip.frequency()) + " Hz (at most " +
+                   std::to_string(kMaxChannels) + " channels, " + std::to_string(kMaxRate) + " Hz, 4 GB)");
+        return out;
+    }
     const std::uint32_t ch = std::uint32_t(clip.channels());
     const std::uint32_t rate = std::uint32_t(clip.frequency());
     const std::uint32_t dataBytes = std::uint32_t(clip.buffer().size() * 2);
-    std::vector<std::uint8_t> out;
     out.reserve(44 + dataBytes);
     auto put32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(v >> (8 * i)));

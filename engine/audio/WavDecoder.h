@@ -15,6 +15,9 @@ namespace engine {
 
 class WavDecoder {
   public:
+    // Both directions refuse more channels and faster rates than these.
+    static constexpr int kMaxChannels = 8;
+    static constexpr std::uint32_t kMaxRate = 768000;
     // The decoded clip; throws std::runtime_error saying what is wrong.
     static std::shared_ptr<AudioClip> Decode(std::span<const std::uint8_t> bytes, std::string name);
     // Same, but null instead of an exception; the reason goes to *error when given.

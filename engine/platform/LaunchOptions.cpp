@@ -132,6 +132,10 @@ LaunchOptions::Result LaunchOptions::Parse(const std::vector<std::string>& args)
     }
     if (o.frames && o.seconds) r.error = "options --frames and --seconds exclude each other";
     if (o.screenshotFrame && o.screenshotFile.empty()) r.error = "option --frame needs --screenshot";
+    // The run would end before the picture is taken.
+    if (r.error.empty() && !o.screenshotFile.empty() && o.frames && o.screenshotFrame.value_or(1) > *o.frames)
+        r.error = "option --frame " + std::to_string(o.screenshotFrame.value_or(1)) +
+                  " is after the last frame (--frames " + std::to_string(*o.frames) + ")";
     return r;
 }
 

@@ -36,21 +36,29 @@ bool SafeFile::WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-bool SafeFile::WriteAtomically(const fs::path& file, std::string_view data, std::string* error) {
+fs::path SafeFile::TemporaryFor(const fs::path& file) { return fs::path(file.string() + ".tmp"); }
+
+bool SafeFile::WriteTemporary(const fs::path& file, std::string_view data, std::string* error) {
     std::error_code ec;
     if (file.has_parent_path()) fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file.string() + ".tmp";
+    fs::path tmp = TemporaryFor(file);
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return Fail(error, "cannot write " + tmp.string() + ": " + std::strerror(errno));
     bool ok = WriteAll(fd, data) && ::fsync(fd) == 0;
     int err = errno;
-    ::close(fd);
+    if (::close(fd) != 0 && ok) ok = false, err = errno;
     if (!ok) {
         fs::remove(tmp, ec);
         return Fail(error, "cannot write " + tmp.string() + ": " + std::strerror(err));
     }
+    return true;
+}
+
+bool SafeFile::Commit(const fs::path& file, std::string* error) {
+    fs::path tmp = TemporaryFor(file);
     if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        err = errno;
+        int err = errno;
+        std::error_code ec;
         fs::remove(tmp, ec);
         return Fail(error, "cannot replace " + file.string() + ": " + std::strerror(err));
     }
@@ -62,6 +70,10 @@ bool SafeFile::WriteAtomically(const fs::path& file, std::string_view data, std:
         ::close(dirfd);
     }
     return true;
+}
+
+bool SafeFile::WriteAtomically(const fs::path& file, std::string_view data, std::string* error) {
+    return WriteTemporary(file, data, error) && Commit(file, error);
 }
 
 fs::path SafeFile::KeepAside(const fs::path& file, std::string* error) {
@@ -83,6 +95,30 @@ bool SafeFile::ReadAll(const fs::path& file, std::string& out) {
     ss << in.rdbuf();
     if (in.bad()) return false;
     out = std::move(ss).str();
+    return true;
+}
+
+bool SafeFile::CanWriteIn(const fs::path& folder, std::string* error) {
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!fs::is_directory(folder, ec)) return Fail(error, "cannot create the folder " + folder.string());
+    return CanWrite(folder / ".kiv_write_probe", error);
+}
+
+bool SafeFile::CanWrite(const fs::path& file, std::string* error) {
+    std::error_code ec;
+    const bool existed = fs::exists(file, ec);
+    int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) return Fail(error, "cannot write " + file.string() + ": " + std::strerror(errno));
+    ::close(fd);
+    if (!existed) fs::remove(file, ec);
+    return true;
+}
+
+bool SafeFile::IsPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || c == '\0') return false;
     return true;
 }
 

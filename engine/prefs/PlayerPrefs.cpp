@@ -1,10 +1,8 @@
 #include "engine/prefs/PlayerPrefs.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -44,11 +42,17 @@ State& state() {
 }
 
 // Keeps a damaged file for inspection: "<file>.damaged", then ".damaged.1", ...
-void SetAside(const fs::path& file, const std::string& why) {
+fs::path DamagedName(const fs::path& file) {
     fs::path target = file.string() + ".damaged";
     std::error_code ec;
     for (int i = 1; fs::exists(target, ec) && i < 1000; ++i)
         target = file.string() + ".damaged." + std::to_string(i);
+    return target;
+}
+
+void SetAside(const fs::path& file, const std::string& why) {
+    fs::path target = DamagedName(file);
+    std::error_code ec;
     fs::rename(file, target, ec);
     if (ec) {
         Log::Error("PlayerPrefs: damaged file " + file.string() + " (" + why +
@@ -57,6 +61,18 @@ void SetAside(const fs::path& file, const std::string& why) {
         Log::Error("PlayerPrefs: damaged file " + file.string() + " (" + why + "); kept as " +
                    target.string() + "; starting with empty preferences");
     }
+}
+
+// Values the game cannot hold are left out; the file as it was is kept next to it
+// (like a damaged one) before the next save writes the rest.
+void KeepCopy(const fs::path& file, const std::vector<std::string>& keys) {
+    fs::path target = DamagedName(file);
+    std::error_code ec;
+    fs::copy_file(file, target, ec);
+    std::string names;
+    for (const auto& k : keys) names += (names.empty() ? "\"" : ", \"") + k + "\"";
+    Log::Error("PlayerPrefs: " + file.string() + ": out-of-range value for " + names + " left out; " +
+               (ec ? "could not keep a copy: " + ec.message() : "the file is kept as " + target.string()));
 }
 
 // JSON has no NaN or infinity: such floats are written as these strings, so they
@@ -97,6 +113,7 @@ void EnsureLoaded(State& s) {
         return;
     }
     std::map<std::string, Value, std::less<>> values;
+    std::vector<std::string> outOfRange;
     for (auto& [key, entry] : doc.items()) {
         // Each value is {"int": n} | {"float": x} | {"string": "..."}.
         if (!entry.is_object() || entry.size() != 1) {
@@ -107,9 +124,21 @@ void EnsureLoaded(State& s) {
         const std::string& type = only.key();
         const nlohmann::json& v = only.value();
         if (type == "int" && v.is_number_integer()) {
-            values[key] = v.get<int>();
+            // Wrapping 4294967297 to 1 would pass for a good value and be saved over the original.
+            bool fits = v.is_number_unsigned()
+                            ? v.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<int>::max())
+                            : v.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+                                  v.get<std::int64_t>() <= std::numeric_limits<int>::max();
+            if (fits)
+                values[key] = v.get<int>();
+            else
+                outOfRange.push_back(key);
         } else if (type == "float" && v.is_number()) {
-            values[key] = static_cast<float>(v.get<double>());
+            double d = v.get<double>();
+            if (std::fabs(d) <= std::numeric_limits<float>::max())
+                values[key] = static_cast<float>(d);
+            else
+                outOfRange.push_back(key);
         } else if (type == "float" && v.is_string() && NonFinite(v.get<std::string>())) {
             values[key] = *NonFinite(v.get<std::string>());
         } else if (type == "string" && v.is_string()) {
@@ -119,11 +148,25 @@ void EnsureLoaded(State& s) {
             return;
         }
     }
+    if (!outOfRange.empty()) KeepCopy(file, outOfRange);
     s.values = std::move(values);
 }
 
+// Strict dump refuses bytes that are not UTF-8; the lenient one used for saving
+// would turn two such keys into one.
+bool ValidKey(std::string_view key, const char* what) {
+    try {
+        (void)nlohmann::json(std::string(key)).dump();
+        return true;
+    } catch (const nlohmann::json::exception&) {
+        Log::Error(std::string("PlayerPrefs.") + what + ": the key is not valid UTF-8; nothing stored");
+        return false;
+    }
+}
+
 template <class T>
-void SetValue(std::string_view key, T value) {
+void SetValue(std::string_view key, T value, const char* what) {
+    if (!ValidKey(key, what)) return;
     State& s = state();
     std::lock_guard lock(s.mutex);
     EnsureLoaded(s);
@@ -147,10 +190,10 @@ const T* GetValue(State& s, std::string_view key) {
 
 }  // namespace
 
-void PlayerPrefs::SetInt(std::string_view key, int value) { SetValue<int>(key, value); }
-void PlayerPrefs::SetFloat(std::string_view key, float value) { SetValue<float>(key, value); }
+void PlayerPrefs::SetInt(std::string_view key, int value) { SetValue<int>(key, value, "SetInt"); }
+void PlayerPrefs::SetFloat(std::string_view key, float value) { SetValue<float>(key, value, "SetFloat"); }
 void PlayerPrefs::SetString(std::string_view key, std::string_view value) {
-    SetValue<std::string>(key, std::string(value));
+    SetValue<std::string>(key, std::string(value), "SetString");
 }
 
 int PlayerPrefs::GetInt(std::string_view key, int defaultValue) {
@@ -245,19 +288,9 @@ bool PlayerPrefs::Save() {
     std::string data = doc.dump(1, '\t', false, nlohmann::ordered_json::error_handler_t::replace);
     data += '\n';
 
-    fs::create_directories(file.parent_path(), ec);
-    fs::path tmp = file.string() + ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        Log::Error("PlayerPrefs: cannot write " + tmp.string() + ": " + std::strerror(errno));
-        return false;
-    }
-    bool ok = SafeFile::WriteAll(fd, data) && ::fsync(fd) == 0;
-    int err = errno;
-    ::close(fd);
-    if (!ok) {
-        Log::Error("PlayerPrefs: cannot write " + tmp.string() + ": " + std::strerror(err));
-        fs::remove(tmp, ec);
+    std::string error;
+    if (!SafeFile::WriteTemporary(file, data, &error)) {
+        Log::Error("PlayerPrefs: " + error);
         return false;
     }
     if (s.fault == WriteFault::BeforeRename) {
@@ -265,16 +298,9 @@ bool PlayerPrefs::Save() {
         Log::Error("PlayerPrefs: write of " + file.string() + " interrupted before the rename (test fault)");
         return false;
     }
-    if (::rename(tmp.c_str(), file.c_str()) != 0) {
-        Log::Error("PlayerPrefs: cannot replace " + file.string() + ": " + std::strerror(errno));
-        fs::remove(tmp, ec);
+    if (!SafeFile::Commit(file, &error)) {
+        Log::Error("PlayerPrefs: " + error);
         return false;
-    }
-    // Make the rename itself durable.
-    int dirfd = ::open(file.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirfd >= 0) {
-        ::fsync(dirfd);
-        ::close(dirfd);
     }
     s.dirty = false;
     return true;

@@ -36,6 +36,7 @@ struct State {
     std::string screenshotPath;
     long long screenshotFrame = -1;
     bool screenshotDone = false;
+    bool screenshotWritten = false;
     int lastDrawCalls = 0;
     int lastVisible = 0;
     // What the last visibility refresh found, per camera (unsorted): the draw
@@ -187,9 +188,11 @@ void Graphics::RequestScreenshot(const std::string& path, long long frame) {
     S().screenshotPath = path;
     S().screenshotFrame = frame;
     S().screenshotDone = false;
+    S().screenshotWritten = false;
 }
 bool Graphics::screenshotPending() { return !S().screenshotPath.empty() && !S().screenshotDone; }
 bool Graphics::screenshotDone() { return S().screenshotDone; }
+bool Graphics::screenshotWritten() { return S().screenshotWritten; }
 int Graphics::lastDrawCalls() { return S().lastDrawCalls; }
 FrameState& Graphics::frameState() { return S().frame; }
 int Graphics::lastVisibleRenderers() { return S().lastVisible; }
@@ -340,13 +343,15 @@ void Graphics::RenderFrame() {
             img.width = s.deviceW;
             img.height = s.deviceH;
             img.pixels = ctx.ReadPixels({0, 0, s.deviceW, s.deviceH});
-            if (img.SavePNG(s.screenshotPath))
+            s.screenshotWritten = img.SavePNG(s.screenshotPath);
+            if (s.screenshotWritten)
                 Log::Info("Screenshot of frame " + std::to_string(Time::frameCount()) + " written to " +
                           s.screenshotPath);
             s.screenshotDone = true;
         }
     } else if (shotNow) {
-        if (CaptureFrameToPNG(s.screenshotPath))
+        s.screenshotWritten = CaptureFrameToPNG(s.screenshotPath);
+        if (s.screenshotWritten)
             Log::Info("Screenshot of frame " + std::to_string(Time::frameCount()) + " written to " +
                       s.screenshotPath);
         s.screenshotDone = true;

@@ -81,6 +81,8 @@ class Graphics {
     static bool screenshotPending();
     // Set when the requested screenshot has been written (or failed: see the log).
     static bool screenshotDone();
+    // Set when the requested screenshot was written successfully.
+    static bool screenshotWritten();
 
     // The Render phase (registered with the engine).
     static void RenderFrame();

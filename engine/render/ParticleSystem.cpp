@@ -126,11 +126,14 @@ void ParticleSystem::Simulate(float dt) {
     if (playing_ && !paused_) {
         time_ += dt;
         if (emission_.enabled && emission_.rateOverTime > 0.0f) {
-            emitAccumulator_ += dt * emission_.rateOverTime;
-            while (emitAccumulator_ >= 1.0f) {
-                EmitOne();
-                emitAccumulator_ -= 1.0f;
-            }
+            // Emit this frame's whole count in one step: a huge rate would otherwise loop for
+            // ever once the accumulator is past float precision. More than the room left is dropped.
+            double due = static_cast<double>(emitAccumulator_) + static_cast<double>(dt) * emission_.rateOverTime;
+            double whole = std::floor(due);
+            int room = std::max(0, main_.maxParticles - static_cast<int>(particles_.size()));
+            int count = whole < static_cast<double>(room) ? static_cast<int>(whole) : room;
+            for (int i = 0; i < count; ++i) EmitOne();
+            emitAccumulator_ = whole > static_cast<double>(room) ? 0.0f : static_cast<float>(due - whole);
         }
         if (time_ >= main_.duration) {
             if (main_.loop && main_.duration > 0.0f)

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/render/Font.h"
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 
 namespace engine {
@@ -15,10 +16,24 @@ using nlohmann::json;
 
 namespace {
 
+// Numbers are checked before conversion: a double beyond float's range is undefined behaviour.
 Vector2 ReadVec2(const json& j, const char* what) {
     if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
         throw std::runtime_error(std::string("\"") + what + "\" must be [x, y]");
-    return {j[0].get<float>(), j[1].get<float>()};
+    auto x = json_number::Float(j[0]), y = json_number::Float(j[1]);
+    if (!x || !y) throw std::runtime_error(std::string("\"") + what + "\" is out of range: " + j.dump());
+    return {*x, *y};
+}
+
+// An optional number member within [min, max].
+double ReadNumber(const json& obj, const char* key, double def, double min, double max) {
+    auto it = obj.find(key);
+    if (it == obj.end()) return def;
+    auto v = json_number::Number(*it, min, max);
+    if (!v)
+        throw std::runtime_error(std::string("\"") + key + "\" must be a number from " + json(min).dump() +
+                                 " to " + json(max).dump());
+    return *v;
 }
 
 // Signed-distance-free inside tests in pixel space (origin bottom-left).
@@ -108,7 +123,9 @@ Color ShapeSprite::ParseColor(const json& v) {
         bool bytes = false;
         for (std::size_t i = 0; i < v.size(); ++i) {
             if (!v[i].is_number()) throw std::runtime_error("colour channels must be numbers");
-            c[i] = v[i].get<float>();
+            auto f = json_number::Float(v[i]);
+            if (!f) throw std::runtime_error("colour channel out of range: " + v[i].dump());
+            c[i] = *f;
             bytes |= c[i] > 1.0f;
         }
         if (bytes) {
@@ -126,8 +143,10 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
     std::string shape = j["shape"].get<std::string>();
     if (!j.contains("size")) throw std::runtime_error("missing \"size\"");
     Vector2 size = ReadVec2(j["size"], "size");
+    // Checked as floats, before the conversion to int.
+    if (!(size.x > 0 && size.y > 0 && size.x <= 8192 && size.y <= 8192))
+        throw std::runtime_error("\"size\" must be 1..8192 pixels");
     int w = static_cast<int>(std::ceil(size.x)), h = static_cast<int>(std::ceil(size.y));
-    if (w <= 0 || h <= 0 || w > 8192 || h > 8192) throw std::runtime_error("\"size\" must be 1..8192 pixels");
 
     std::optional<Color> fill;
     if (j.contains("fill") && !j["fill"].is_null()) {
@@ -146,7 +165,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string("\"outline.color\": ") + e.what());
         }
-        ow = o.value("width", 2.0f);
+        ow = static_cast<float>(ReadNumber(o, "width", 2.0, 0, 8192));
     }
 
     Inside outer, inner;
@@ -155,7 +174,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
         outer = RoundedRect(0, 0, W, H, 0);
         inner = RoundedRect(ow, ow, W - ow, H - ow, 0);
     } else if (shape == "roundedRect") {
-        float r = j.value("radius", std::min(W, H) * 0.2f);
+        float r = static_cast<float>(ReadNumber(j, "radius", std::min(W, H) * 0.2f, 0, 8192));
         outer = RoundedRect(0, 0, W, H, r);
         inner = RoundedRect(ow, ow, W - ow, H - ow, r - ow);
     } else if (shape == "ellipse") {
@@ -213,7 +232,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
                 throw std::runtime_error(std::string("\"label.color\": ") + e.what());
             }
         }
-        int ls = l.value("size", std::max(8, h / 4));
+        int ls = static_cast<int>(ReadNumber(l, "size", std::max(8, h / 4), 1, 1024));
         bool bold = l.value("bold", false);
         auto font = Font::GetBuiltin("Arial.ttf");
         auto run = font && !labelText.empty()
@@ -234,7 +253,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
 
     Vector2 pivot{0.5f, 0.5f};
     if (j.contains("pivot")) pivot = ReadVec2(j["pivot"], "pivot");
-    float ppu = j.value("pixelsPerUnit", 100.0f);
+    float ppu = static_cast<float>(ReadNumber(j, "pixelsPerUnit", 100.0, 1e-6, 1e6));
     if (ppu <= 0) throw std::runtime_error("\"pixelsPerUnit\" must be above 0");
     auto sprite = Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), pivot, ppu);
     if (sprite) sprite->name = name;

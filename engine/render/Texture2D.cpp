@@ -3,9 +3,11 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 
 #include "engine/log/Log.h"
 #include "engine/render/DeviceTextures.h"
@@ -80,6 +82,66 @@ std::vector<std::uint8_t> Encode(int w, int h, const std::vector<Color32>& pixel
     return out;
 }
 
+// Only the formats the game ships are decoded, and their size is read from the
+// header before anything is allocated: a hostile header must not ask for gigabytes.
+constexpr int kMaxImageSide = 8192;
+constexpr long long kMaxImagePixels = 4096LL * 4096;
+
+struct ImageHeader {
+    const char* type = nullptr;  // "PNG" or "JPG"
+    int width = 0;
+    int height = 0;
+};
+
+std::uint32_t Be32(const std::uint8_t* p) {
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | p[3];
+}
+
+ImageHeader ReadImageHeader(const std::vector<std::uint8_t>& b) {
+    ImageHeader h;
+    static const std::uint8_t png[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    if (b.size() >= 8 && std::memcmp(b.data(), png, 8) == 0) {
+        h.type = "PNG";
+        // The first chunk must be IHDR: width and height, big-endian, below 2^31.
+        if (b.size() >= 24 && std::memcmp(b.data() + 12, "IHDR", 4) == 0) {
+            std::uint32_t w = Be32(b.data() + 16), hh = Be32(b.data() + 20);
+            const std::uint32_t big = std::numeric_limits<int>::max();
+            h.width = static_cast<int>(std::min(w, big));
+            h.height = static_cast<int>(std::min(hh, big));
+        }
+        return h;
+    }
+    if (b.size() >= 3 && b[0] == 0xFF && b[1] == 0xD8 && b[2] == 0xFF) {
+        h.type = "JPG";
+        // Walk the segments up to the first start-of-frame marker.
+        std::size_t i = 2;
+        while (i + 4 <= b.size()) {
+            if (b[i] != 0xFF) return h;
+            std::uint8_t m = b[i + 1];
+            if (m == 0xFF) {
+                ++i;
+                continue;
+            }
+            if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+                i += 2;
+                continue;
+            }
+            std::size_t len = (std::size_t(b[i + 2]) << 8) | b[i + 3];
+            if (len < 2) return h;
+            bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+            if (sof) {
+                if (i + 9 > b.size()) return h;
+                h.height = (int(b[i + 5]) << 8) | b[i + 6];
+                h.width = (int(b[i + 7]) << 8) | b[i + 8];
+                return h;
+            }
+            if (m == 0xDA || m == 0xD9) return h;  // scan data before any frame header
+            i += 2 + len;
+        }
+    }
+    return h;
+}
+
 }  // namespace
 
 Texture2D::Texture2D(int width, int height) { Reinitialize(width, height); }
@@ -143,9 +205,27 @@ std::shared_ptr<Texture2D> Texture2D::Decode(const std::vector<std::uint8_t>& by
         return nullptr;
     };
     if (bytes.empty()) return fail("no image data");
+    ImageHeader head = ReadImageHeader(bytes);
+    if (!head.type) return fail("not a PNG or JPEG image");
+    if (head.width <= 0 || head.height <= 0)
+        return fail(std::string("bad ") + head.type + " header: no image size");
+    if (head.width > kMaxImageSide || head.height > kMaxImageSide ||
+        static_cast<long long>(head.width) * head.height > kMaxImagePixels)
+        return fail(std::string(head.type) + " image too large: " + std::to_string(head.width) + "x" +
+                    std::to_string(head.height));
+    if (bytes.size() > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        return fail("image file too large");
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
-    SDL_Surface* raw = rw ? IMG_Load_RW(rw, 1) : nullptr;
+    SDL_Surface* raw = nullptr;
+    if (rw) {
+        raw = std::strcmp(head.type, "PNG") == 0 ? IMG_LoadPNG_RW(rw) : IMG_LoadJPG_RW(rw);
+        SDL_RWclose(rw);
+    }
     if (!raw) return fail(std::string("cannot decode image: ") + IMG_GetError());
+    if (raw->w <= 0 || raw->h <= 0 || raw->w != head.width || raw->h != head.height) {
+        SDL_FreeSurface(raw);
+        return fail("cannot decode image: its size does not match its header");
+    }
     SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(raw);
     if (!s) return fail(std::string("cannot convert image: ") + SDL_GetError());

@@ -51,12 +51,35 @@ State& state() {
     return *s;
 }
 
-std::string NormalizePath(std::string_view path) {
-    std::string p(path);
-    std::replace(p.begin(), p.end(), '\\', '/');
-    while (!p.empty() && p.front() == '/') p.erase(p.begin());
-    while (!p.empty() && p.back() == '/') p.pop_back();
-    return p;
+// '/'-separated segments without empty or "." ones. A ".." segment (or a NUL)
+// would reach outside the asset folders: such a path is refused (empty answer,
+// *bad set).
+std::string NormalizePath(std::string_view path, bool* bad = nullptr) {
+    std::string out;
+    if (bad) *bad = false;
+    std::size_t i = 0;
+    while (i <= path.size()) {
+        std::size_t j = i;
+        while (j < path.size() && path[j] != '/' && path[j] != '\\') ++j;
+        std::string_view seg = path.substr(i, j - i);
+        if (seg == ".." || seg.find('\0') != std::string_view::npos) {
+            if (bad) *bad = true;
+            return {};
+        }
+        if (!seg.empty() && seg != ".") {
+            if (!out.empty()) out += '/';
+            out += seg;
+        }
+        i = j + 1;
+    }
+    return out;
+}
+
+bool RefusedPath(std::string_view path, std::string& normalized, bool log = true) {
+    bool bad = false;
+    normalized = NormalizePath(path, &bad);
+    if (bad && log) Log::Error("Resources: refused path \"" + std::string(path) + "\": it may not leave the asset folders");
+    return bad;
 }
 
 bool EndsWith(std::string_view s, std::string_view suffix) {
@@ -119,6 +142,8 @@ std::string Resources::TypeName(std::type_index type) {
     return name;
 }
 
+std::string Resources::NormalizedPath(std::string_view path) { return NormalizePath(path); }
+
 ResourceFile Resources::FindFile(std::type_index type, std::string_view path) {
     State& s = state();
     std::lock_guard lock(s.mutex);
@@ -156,6 +181,8 @@ std::shared_ptr<void> LoadFound(State& s, std::type_index type, const ResourceFi
     std::shared_ptr<void> result;
     try {
         result = it->second(file);
+    } catch (const SilentLoadFailure&) {
+        return nullptr;
     } catch (const std::exception& e) {
         Log::Error("Resources: cannot load " + Resources::TypeName(type) + " \"" + file.path + "\" from " +
                    file.file.string() + ": " + e.what());
@@ -179,7 +206,8 @@ std::shared_ptr<void> LoadFound(State& s, std::type_index type, const ResourceFi
 std::shared_ptr<void> Resources::LoadErased(std::type_index type, std::string_view path, bool logMissing) {
     State& s = state();
     std::lock_guard lock(s.mutex);
-    std::string p = NormalizePath(path);
+    std::string p;
+    if (RefusedPath(path, p, logMissing)) return nullptr;
     auto cached = s.cache.find(std::make_pair(type, p));
     if (cached != s.cache.end()) return cached->second;
     if (s.types.find(type) == s.types.end()) {
@@ -200,7 +228,8 @@ std::vector<std::string> Resources::ListErased(std::type_index type, std::string
     std::vector<std::string> out;
     auto it = s.types.find(type);
     if (it == s.types.end()) return out;
-    std::string base = NormalizePath(folder);
+    std::string base;
+    if (RefusedPath(folder, base)) return out;
     std::vector<std::string> seen;
     for (auto& root : CurrentRoots(s)) {
         fs::path dir = base.empty() ? root : root / base;
@@ -282,7 +311,8 @@ fs::path Resources::DefaultRoot() {
 }
 
 fs::path Resources::FindAssetFile(std::string_view relativeFile) {
-    std::string rel = NormalizePath(relativeFile);
+    std::string rel;
+    if (RefusedPath(relativeFile, rel) || rel.empty()) return {};
     for (auto& root : roots()) {
         std::error_code ec;
         fs::path p = root / rel;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <stdexcept>
 #include <typeindex>
 #include <vector>
 
@@ -26,6 +27,13 @@ struct ResourceFile {
 
     std::string ReadText() const;  // throws std::runtime_error when unreadable
     std::vector<std::uint8_t> ReadBytes() const;
+};
+
+// Thrown by a loader whose failure a caller further up reports (a nested load
+// of the same kind): Resources logs nothing for it and answers null.
+class SilentLoadFailure : public std::runtime_error {
+  public:
+    SilentLoadFailure() : std::runtime_error("failure reported by the caller") {}
 };
 
 class Resources {
@@ -104,6 +112,8 @@ class Resources {
     static std::vector<std::string> ListErased(std::type_index type, std::string_view folder);
     static ResourceFile FindFile(std::type_index type, std::string_view path);
     static std::string TypeName(std::type_index type);
+    // The path as the cache keys it ("a//b/./c" -> "a/b/c"); empty for a refused one ("..").
+    static std::string NormalizedPath(std::string_view path);
 };
 
 }  // namespace engine

@@ -42,6 +42,10 @@ class EngineSettings {
     // Reads EngineSettings.json from the resource roots; false (defaults kept,
     // one error line) when missing or damaged.
     static bool Load();
+    // The same from the file's text (label names it in error lines). Numbers out
+    // of range and company or product names that are not plain folder names give
+    // one error line each and keep their defaults.
+    static bool LoadText(const std::string& text, const std::string& label);
     static void Set(EngineSettingsData data);  // tests
     static void Reset();                       // back to the built-in defaults
 

@@ -79,7 +79,14 @@ void RegisterPrefabLoader() {
         {".prefab.json"},
         [](const ResourceFile& f) -> std::shared_ptr<Prefab> {
             std::string label = f.path + f.extension;
-            return Prefab::FromJson(f.ReadText(), f.path, label);
+            detail::TemplateBuildScope scope(f.path);
+            try {
+                return Prefab::FromJson(f.ReadText(), f.path, label);
+            } catch (const TemplateCycleError&) {
+                // Reported once, by the outermost template of the cycle.
+                if (!scope.outermost()) throw SilentLoadFailure();
+                throw;
+            }
         },
         "Prefab");
 }

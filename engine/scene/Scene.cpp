@@ -29,6 +29,10 @@ bool Scene::isLoaded() const {
     auto* d = data();
     return d && d->isLoaded;
 }
+bool Scene::isBeingReplaced() const {
+    auto* d = data();
+    return d && d->isLoaded && d->replaced;
+}
 int Scene::rootCount() const {
     auto* d = data();
     return d ? static_cast<int>(d->roots.size()) : 0;

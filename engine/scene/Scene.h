@@ -19,6 +19,7 @@ struct SceneData {
     bool isLoaded = false;
     bool isPersistent = false;  // the "DontDestroyOnLoad" scene
     bool unloading = false;
+    bool replaced = false;  // a single-mode load is awakening the scene that replaces it
     std::vector<std::unique_ptr<GameObject>> store;  // every object of the scene, unordered
     std::vector<GameObject*> roots;                  // root objects in order
 };
@@ -34,6 +35,9 @@ class Scene {
     const std::string& path() const;
     int buildIndex() const;  // -1 when not in the build list
     bool isLoaded() const;
+    // True while a single-mode load awakens its new scene's objects and this
+    // loaded scene is about to be unloaded by it (steps 2 to 5 of the load).
+    bool isBeingReplaced() const;
     int handle() const { return handle_; }
     int rootCount() const;
     std::vector<GameObject*> GetRootGameObjects() const;

@@ -1,5 +1,7 @@
 #include "engine/scene/SceneFile.h"
 
+#include <algorithm>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <set>
@@ -8,6 +10,7 @@
 #include "engine/object/Behaviour.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/World.h"
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/EngineSettings.h"
 #include "engine/scene/Prefab.h"
@@ -102,17 +105,19 @@ class ReadVisitor final : public FieldVisitor {
     }
     void Field(std::string_view name, int& v) override {
         if (auto* j = Get(name)) {
-            if (j->is_number_integer()) {
-                v = j->get<int>();
-            } else if (j->is_number_float() && j->get<double>() == static_cast<int>(j->get<double>())) {
-                v = static_cast<int>(j->get<double>());
-            } else {
-                Fail(file_, where_, "expected a whole number");
-            }
+            if (!j->is_number()) Fail(file_, where_, "expected a whole number");
+            auto n = json_number::Int(*j);
+            if (!n) Fail(file_, where_, "expected a whole number from -2147483648 to 2147483647, not " + j->dump());
+            v = *n;
         }
     }
     void Field(std::string_view name, float& v) override {
-        if (auto* j = Get(name)) v = static_cast<float>(Number(*j));
+        if (auto* j = Get(name)) {
+            Number(*j);
+            auto f = json_number::Float(*j);
+            if (!f) Fail(file_, where_, "number out of range for a float: " + j->dump());
+            v = *f;
+        }
     }
     void Field(std::string_view name, double& v) override {
         if (auto* j = Get(name)) v = Number(*j);
@@ -189,8 +194,9 @@ class ReadVisitor final : public FieldVisitor {
     }
     void EnumField(std::string_view name, const EnumSlot& slot) override {
         if (auto* j = Get(name)) {
-            if (!j->is_number_integer()) Fail(file_, where_, "expected the enum's number");
-            slot.set(j->get<long long>());
+            auto n = json_number::Integer(*j, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            if (!j->is_number_integer() || !n) Fail(file_, where_, "expected the enum's number");
+            slot.set(*n);
         }
     }
     void ComponentRefField(std::string_view name, const ComponentRefSlot& slot) override {
@@ -245,6 +251,8 @@ class ReadVisitor final : public FieldVisitor {
         }
         if (!j->is_string()) Fail(file_, where_, "expected a resource path");
         std::string p = j->get<std::string>();
+        if (Resources::NormalizedPath(p).empty())
+            Fail(file_, where_, "bad resource path \"" + p + "\" (leaving the asset folders)");
         std::shared_ptr<void> r = Resources::LoadErased(slot.type, p, false);
         if (!r)
             Fail(file_, where_, "missing resource \"" + p + "\" (" + Resources::TypeName(slot.type) + ")");
@@ -301,7 +309,9 @@ class ReadVisitor final : public FieldVisitor {
         std::vector<float> out;
         for (auto& e : j) {
             if (!e.is_number()) Fail(file_, where_, "expected numbers in the array");
-            out.push_back(e.get<float>());
+            auto f = json_number::Float(e);
+            if (!f) Fail(file_, where_, "number out of range for a float: " + e.dump());
+            out.push_back(*f);
         }
         return out;
     }
@@ -409,9 +419,21 @@ struct PendingFields {
     std::set<std::string> ignore;
 };
 
+// Templates being built on this thread, outermost first, and the cycle found
+// (kept until the next outermost build so every level can name it).
+thread_local std::vector<std::string> g_templateChain;
+thread_local std::string g_cycle;
+
+int TreeDepth(const GameObject* go) {
+    int deepest = 0;
+    for (Transform* c : go->transform()->children()) deepest = std::max(deepest, TreeDepth(c->gameObject()));
+    return deepest + 1;
+}
+
 struct BuildContext {
     std::string file;
     bool asTemplate = false;
+    int depth = 0;  // of the object being built, 1 for a root
     std::vector<std::unique_ptr<GameObject>> owned;
     std::vector<PendingFields> fields;
     struct Override {
@@ -448,7 +470,9 @@ void ReadObjectHeader(GameObject* go, const json& j, const std::string& path, Bu
     }
     if (auto it = j.find("layer"); it != j.end()) {
         if (it->is_number_integer()) {
-            go->SetLayer(it->get<int>());
+            auto l = json_number::Integer(*it, 0, 31);
+            if (!l) Fail(ctx.file, path + "/layer", "layer number out of range (0 to 31): " + it->dump());
+            go->SetLayer(static_cast<int>(*l));
         } else if (it->is_string()) {
             int l = EngineSettings::LayerIndex(it->get<std::string>());
             if (l < 0) Fail(ctx.file, path + "/layer", "unknown layer \"" + it->get<std::string>() + "\"");
@@ -531,9 +555,23 @@ GameObject* BuildInstance(const json& j, const std::string& path, BuildContext& 
     const json& pj = j["prefab"];
     if (!pj.is_string()) Fail(ctx.file, path + "/prefab", "expected a template path");
     std::string pp = pj.get<std::string>();
+    if (Resources::NormalizedPath(pp).empty())
+        Fail(ctx.file, path + "/prefab", "bad template path \"" + pp + "\" (empty, or leaving the asset folders)");
+    if (auto at = std::find(g_templateChain.begin(), g_templateChain.end(), Resources::NormalizedPath(pp));
+        at != g_templateChain.end()) {
+        g_cycle.clear();
+        for (; at != g_templateChain.end(); ++at) g_cycle += *at + " -> ";
+        g_cycle += pp;
+        throw TemplateCycleError(ctx.file + ": " + path + "/prefab: template cycle " + g_cycle);
+    }
     std::shared_ptr<Prefab> prefab = Resources::TryLoad<Prefab>(pp);
+    if (!prefab && !g_cycle.empty())
+        throw TemplateCycleError(ctx.file + ": " + path + "/prefab: template cycle " + g_cycle);
     if (!prefab || !prefab->root())
         Fail(ctx.file, path + "/prefab", "missing object template \"" + pp + "\"");
+    if (ctx.depth - 1 + TreeDepth(prefab->root()) > SceneBuilder::kMaxDepth)
+        Fail(ctx.file, path, "objects nested deeper than " + std::to_string(SceneBuilder::kMaxDepth) +
+                                 " levels (with template \"" + pp + "\")");
     CloneContext cc;
     detail::CloneResult tree = detail::CloneTree(prefab->root(), cc, ctx.asTemplate);
     for (GameObject* g : tree.objects) ctx.owned.emplace_back(g);
@@ -551,6 +589,13 @@ GameObject* BuildInstance(const json& j, const std::string& path, BuildContext& 
 
 GameObject* BuildObject(const json& j, const std::string& path, BuildContext& ctx) {
     if (!j.is_object()) Fail(ctx.file, path, "expected an object");
+    struct Level {
+        int& d;
+        explicit Level(int& depth) : d(depth) { ++d; }
+        ~Level() { --d; }
+    } level(ctx.depth);
+    if (ctx.depth > SceneBuilder::kMaxDepth)
+        Fail(ctx.file, path, "objects nested deeper than " + std::to_string(SceneBuilder::kMaxDepth) + " levels");
     if (j.contains("prefab")) return BuildInstance(j, path, ctx);
     static const std::set<std::string> keys{"name",      "active",     "tag",     "layer",
                                             "transform", "components", "children"};
@@ -606,10 +651,19 @@ void ResolveFields(BuildContext& ctx, std::vector<GameObject*>& roots) {
 
 }  // namespace
 
+detail::TemplateBuildScope::TemplateBuildScope(const std::string& path) : outermost_(g_templateChain.empty()) {
+    if (outermost_) g_cycle.clear();
+    g_templateChain.push_back(path);
+}
+
+detail::TemplateBuildScope::~TemplateBuildScope() { g_templateChain.pop_back(); }
+
 std::vector<GameObject*> SceneBuilder::BuildScene(const json& doc, detail::SceneData* scene,
                                                   const std::string& fileLabel) {
     BuildContext ctx;
     ctx.file = fileLabel;
+    // The scene heads the chain, so a cycle among its templates is reported once, by the scene.
+    detail::TemplateBuildScope scope(fileLabel);
     if (!doc.is_object()) Fail(fileLabel, "", "expected an object with \"objects\"");
     for (auto it = doc.begin(); it != doc.end(); ++it)
         if (it.key() != "objects" && !(it.key().size() && it.key()[0] == '$'))

@@ -43,8 +43,33 @@ class SceneDataError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A template that contains itself, directly or through others.
+class TemplateCycleError : public SceneDataError {
+  public:
+    using SceneDataError::SceneDataError;
+};
+
+namespace detail {
+// Marks a template as being built on this thread, so an instance of it inside
+// itself is refused instead of recursing until the stack runs out.
+class TemplateBuildScope {
+  public:
+    explicit TemplateBuildScope(const std::string& path);
+    ~TemplateBuildScope();
+    TemplateBuildScope(const TemplateBuildScope&) = delete;
+    TemplateBuildScope& operator=(const TemplateBuildScope&) = delete;
+    bool outermost() const { return outermost_; }
+
+  private:
+    bool outermost_;
+};
+}  // namespace detail
+
 class SceneBuilder {
   public:
+    // Objects nest at most this deep in one tree, template instances included.
+    static constexpr int kMaxDepth = 128;
+
     // Builds the objects of a parsed scene document into scene (nothing awakened:
     // the objects are marked inactive-for-hooks until ActivateBuilt). On error,
     // throws SceneDataError and leaves scene as it was.

@@ -103,6 +103,13 @@ void Activate(Operation& o) {
     w.scenes.push_back(std::move(o.staged));
     s->isLoaded = true;
     std::vector<GameObject*> roots = s->roots;
+    std::vector<int> replaced;
+    if (o.mode == LoadSceneMode::Single)
+        for (auto& other : w.scenes)
+            if (other.get() != s && other->isLoaded && !other->isPersistent && !other->unloading) {
+                other->replaced = true;
+                replaced.push_back(other->handle);
+            }
     detail::SceneData* outer = w.awakening;
     w.awakening = s;
     for (GameObject* r : roots)
@@ -126,6 +133,9 @@ void Activate(Operation& o) {
     } else {
         M().sceneLoaded.Invoke(scene, LoadSceneMode::Additive);
     }
+    // A scene that somehow survived its replacement is an ordinary loaded scene again.
+    for (int handle : replaced)
+        if (detail::SceneData* d = detail::FindScene(handle)) d->replaced = false;
 }
 
 std::shared_ptr<AsyncOperation> QueueLoad(const std::string& name, int index, LoadSceneMode mode) {

@@ -8,7 +8,9 @@
 // Single-mode activation, in this exact order:
 //   1. the new scene's objects are created (inactive for hooks) and their refs
 //      resolved; bad data fails the load here with nothing changed;
-//   2. the new scene counts as loaded; its objects get Awake/OnEnable, object by
+//   2. the new scene counts as loaded and every other loaded scene (not the
+//      persistent one) reads Scene::isBeingReplaced() until step 5 unloads it;
+//      the new scene's objects get Awake/OnEnable, object by
 //      object in file order (depth first), component by component; objects
 //      created or instantiated by these hooks (without a parent) join the new
 //      scene, not the still-active old one;

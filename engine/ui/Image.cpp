@@ -1,5 +1,7 @@
 #include "engine/ui/Image.h"
 
+#include "engine/anim/Animator.h"
+
 #include <cmath>
 #include <vector>
 
@@ -165,3 +167,16 @@ void Image::VisitFields(FieldVisitor& v) {
 ENGINE_REGISTER_COMPONENT(Image);
 
 }  // namespace engine
+
+namespace {
+// Sprite tracks of animation clips reach UI images too.
+const bool imageSpriteBinder = [] {
+    engine::Animator::RegisterSpriteBinder(
+        {[](engine::GameObject* go) -> engine::Component* { return go->GetComponent<engine::Image>(); },
+         [](engine::Component* c) { return static_cast<engine::Image*>(c)->sprite(); },
+         [](engine::Component* c, std::shared_ptr<engine::Sprite> s) {
+             static_cast<engine::Image*>(c)->SetSprite(std::move(s));
+         }});
+    return true;
+}();
+}  // namespace

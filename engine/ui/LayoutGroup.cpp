@@ -293,6 +293,18 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
                           pad + (cellSize.x + spacing.x) * preferredColumns - spacing.x, -1, 0);
 }
 
+namespace {
+// Cells of `step` that fit in `length`, from 1 to max(1, limit). A step that is zero,
+// negative or not finite, or a quotient beyond int, fits them all.
+int CellsThatFit(float length, float step, int limit) {
+    limit = std::max(1, limit);
+    if (!(step > 0)) return limit;
+    double q = std::floor((static_cast<double>(length) + 0.001) / static_cast<double>(step));
+    if (!(q < static_cast<double>(limit))) return limit;  // also NaN
+    return q < 1 ? 1 : static_cast<int>(q);
+}
+}  // namespace
+
 void GridLayoutGroup::CalculateLayoutInputVertical() {
     int n = static_cast<int>(rectChildren().size());
     int minRows = 0;
@@ -302,9 +314,7 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         minRows = constraintCount;
     } else {
         float width = rectTransform()->rect().width;
-        int cellCountX =
-            std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                    (cellSize.x + spacing.x))));
+        int cellCountX = CellsThatFit(width - padding.horizontal() + spacing.x, cellSize.x + spacing.x, n);
         minRows = static_cast<int>(std::ceil(n / static_cast<float>(cellCountX)));
     }
     float minSpace = padding.vertical() + (cellSize.y + spacing.y) * minRows - spacing.y;
@@ -331,18 +341,12 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         cellCountY = std::max(1, constraintCount);
         if (n > cellCountY) cellCountX = n / cellCountY + (n % cellCountY > 0 ? 1 : 0);
     } else {
-        cellCountX =
-            cellSize.x + spacing.x <= 0
-                ? std::numeric_limits<int>::max()
-                : std::max(1,
-                           static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                       (cellSize.x + spacing.x))));
-        cellCountY =
-            cellSize.y + spacing.y <= 0
-                ? std::numeric_limits<int>::max()
-                : std::max(1, static_cast<int>(std::floor((height - padding.vertical() + spacing.y + 0.001f) /
-                                                          (cellSize.y + spacing.y))));
+        cellCountX = CellsThatFit(width - padding.horizontal() + spacing.x, cellSize.x + spacing.x, n);
+        cellCountY = CellsThatFit(height - padding.vertical() + spacing.y, cellSize.y + spacing.y, n);
     }
+    // More cells along an axis than children changes nothing, and keeps the sums below from overflowing.
+    cellCountX = std::min(cellCountX, std::max(1, n));
+    cellCountY = std::min(cellCountY, std::max(1, n));
     int cornerX = static_cast<int>(startCorner) % 2, cornerY = static_cast<int>(startCorner) / 2;
     int cellsPerMainAxis, actualX, actualY;
     if (startAxis == Axis::Horizontal) {

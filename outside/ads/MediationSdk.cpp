@@ -1,15 +1,19 @@
 #include "outside/ads/MediationSdk.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
 
 #include "engine/input/Input.h"
 #include "engine/log/Log.h"
 #include "engine/object/Engine.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/platform/Screen.h"
 #include "outside/common/Dispatch.h"
 #include "outside/common/Recorder.h"
@@ -103,7 +107,7 @@ const Config& config() {
             sec.contains(keys[i]) && sec[keys[i]].is_object() ? sec[keys[i]] : nlohmann::json::object();
         std::string where = std::string("ads.") + keys[i];
         FormatConfig& fc = c.formats[i];
-        fc.loadDelay = GetNumber(f, where, "load_delay_s", 2);
+        fc.loadDelay = GetSeconds(f, where, "load_delay_s", 2);
         std::string failLoad = GetString(f, where, "fail_load", "");
         if (!failLoad.empty()) {
             fc.failLoad = true;
@@ -114,20 +118,20 @@ const Config& config() {
             }
         }
         fc.failShow = GetString(f, where, "fail_show", "");
-        fc.showSeconds = GetNumber(f, where, "show_s", defaultShow[i]);
+        fc.showSeconds = GetSeconds(f, where, "show_s", defaultShow[i]);
         fc.completes = GetBool(f, where, "completes", true);
     }
-    c.initDelay = GetNumber(sec, "ads", "init_delay_s", 0.5);
+    c.initDelay = GetSeconds(sec, "ads", "init_delay_s", 0.5);
     c.initFailure = GetString(sec, "ads", "init_failure", "");
     c.network = GetString(sec, "ads", "network", "StandInNetwork");
     c.creativeId = GetString(sec, "ads", "creative_id", "");
-    c.revenue = GetNumber(sec, "ads", "revenue", 0.0005);
-    c.closeAfter = GetNumber(sec, "ads", "close_after_s", 1);
-    c.interval = static_cast<int>(GetInt(sec, "ads", "interstitial_interval_s", 30));
-    c.bannerRefresh = static_cast<int>(GetInt(sec, "ads", "banner_refresh_s", 30));
-    c.preset.defaultAllowedFormats = static_cast<AdFlags>(GetInt(sec, "ads", "allowed_formats", 7) &
+    c.revenue = GetNumber(sec, "ads", "revenue", 0.0005, 0, 1e6);
+    c.closeAfter = GetSeconds(sec, "ads", "close_after_s", 1);
+    c.interval = static_cast<int>(GetInt(sec, "ads", "interstitial_interval_s", 30, 0, 1000000));
+    c.bannerRefresh = static_cast<int>(GetInt(sec, "ads", "banner_refresh_s", 30, 0, 1000000));
+    c.preset.defaultAllowedFormats = static_cast<AdFlags>(GetInt(sec, "ads", "allowed_formats", 7, 0, 7) &
                                                           static_cast<int>(AdFlags::Everything));
-    c.preset.bannerSize = static_cast<AdSize>(GetInt(sec, "ads", "banner_size", 1));
+    c.preset.bannerSize = static_cast<AdSize>(GetInt(sec, "ads", "banner_size", 1, 0, 5));
     c.preset.testAdMode = GetBool(sec, "ads", "test_ad_mode", false);
     if (sec.contains("manager_ids") && sec["manager_ids"].is_array()) {
         for (auto& id : sec["manager_ids"])
@@ -160,11 +164,20 @@ void LoadStats() {
     if (!in) return;
     try {
         nlohmann::json j = nlohmann::json::parse(in);
-        s.depth = j.value("impressionDepth", 0);
-        s.lifetime = j.value("lifetimeRevenue", 0.0);
-    } catch (const std::exception&) {
-        engine::Log::Error("Ads stand-in: " + StatsFile().string() +
-                           " is damaged; impression counts start again");
+        if (!j.is_object()) throw std::runtime_error("not an object");
+        // Checked before conversion: a double beyond int is undefined behaviour.
+        auto depth = j.find("impressionDepth");
+        if (depth != j.end() &&
+            !(depth->is_number_integer() && depth->get<double>() >= 0 && depth->get<double>() <= INT32_MAX))
+            throw std::runtime_error("impressionDepth out of range");
+        auto life = j.find("lifetimeRevenue");
+        if (life != j.end() && !(life->is_number() && std::isfinite(life->get<double>())))
+            throw std::runtime_error("lifetimeRevenue is not a number");
+        s.depth = depth == j.end() ? 0 : depth->get<int>();
+        s.lifetime = life == j.end() ? 0.0 : life->get<double>();
+    } catch (const std::exception& e) {
+        engine::Log::Error("Ads stand-in: " + StatsFile().string() + " is damaged (" + e.what() +
+                           "); impression counts start again");
     }
 }
 
@@ -177,12 +190,16 @@ AdMetaData MakeImpression(AdType type, const std::string& managerId) {
     m.network = c.network;
     m.creativeId = c.creativeId;
     m.revenue = c.revenue;
-    m.impressionDepth = ++s.depth;
+    if (s.depth < INT32_MAX) ++s.depth;
+    m.impressionDepth = s.depth;
     s.lifetime += c.revenue;
     m.lifetimeRevenue = s.lifetime;
     m.identifier = managerId;
-    std::ofstream out(StatsFile(), std::ios::trunc);
-    if (out) out << nlohmann::json{{"impressionDepth", s.depth}, {"lifetimeRevenue", s.lifetime}}.dump();
+    std::string error;
+    if (!engine::SafeFile::WriteAtomically(
+            StatsFile(), nlohmann::json{{"impressionDepth", s.depth}, {"lifetimeRevenue", s.lifetime}}.dump(),
+            &error))
+        engine::Log::Error("Ads stand-in: " + error + "; the stored impression counts are unchanged");
     return m;
 }
 

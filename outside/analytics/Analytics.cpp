@@ -8,6 +8,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/resources/JsonNumber.h"
 #include "engine/resources/Resources.h"
 #include "outside/common/Dispatch.h"
 #include "outside/common/Recorder.h"
@@ -42,7 +43,7 @@ void Store(AnalyticsEvent e) {
     nlohmann::json line = {{"sink", e.sink}, {"name", e.name}, {"params", e.params}};
     Recorder::Record("analytics", e.sink + "." + e.name, e.params);
     nlohmann::json sec = Settings::Section("analytics");
-    std::string file = GetString(sec, "analytics", "file", "OutsideAnalytics.jsonl");
+    std::string file = GetFileName(sec, "analytics", "file", "OutsideAnalytics.jsonl");
     {
         std::lock_guard lock(st().mutex);
         st().events.push_back(std::move(e));
@@ -72,7 +73,7 @@ nlohmann::json ParamJson(const Parameter& p) {
 void LoadRemoteLocked(State& s) {
     nlohmann::json sec = Settings::Section("remote_settings");
     s.remote = sec.contains("values") && sec["values"].is_object() ? sec["values"] : nlohmann::json::object();
-    std::string file = GetString(sec, "remote_settings", "file", "");
+    std::string file = GetFileName(sec, "remote_settings", "file", "");
     if (!file.empty()) {
         std::filesystem::path p = std::filesystem::path(engine::Application::persistentDataPath()) / file;
         std::error_code ec;
@@ -109,7 +110,7 @@ const bool g_hooks = [] {
         State& s = st();
         std::lock_guard lock(s.mutex);
         nlohmann::json sec = Settings::Section("remote_settings");
-        double delay = GetNumber(sec, "remote_settings", "update_delay_s", 1.0);
+        double delay = GetSeconds(sec, "remote_settings", "update_delay_s", 1.0);
         s.updateArmed = delay >= 0;
         s.untilUpdate = delay;
     });
@@ -173,7 +174,8 @@ AnalyticsResult EngineAnalytics::CustomEvent(const std::string& name,
     nlohmann::json params = nullptr;
     if (!data.empty()) {
         params = nlohmann::json::object();
-        for (const auto& [k, v] : data) {
+        for (const auto& [key, v] : data) {
+            const std::string& k = key; // clang 14 cannot capture a structured binding
             std::visit(
                 [&](const auto& x) {
                     using T = std::decay_t<decltype(x)>;
@@ -210,16 +212,12 @@ void EngineAnalytics::SetDeviceStatsEnabled(bool value) {
 
 int RemoteSettings::GetInt(const std::string& key, int def) {
     nlohmann::json v = RemoteValue(key);
-    if (v.is_number_integer()) {
-        auto x = v.get<std::int64_t>();
-        if (x >= INT32_MIN && x <= INT32_MAX) return static_cast<int>(x);
-    }
-    if (v.is_number_float()) return static_cast<int>(std::lround(v.get<double>()));
-    return def;
+    if (v.is_number_float()) v = std::round(v.get<double>());
+    // Out of int's range is the default, never a wrapped or undefined value.
+    return engine::json_number::Int(v).value_or(def);
 }
 float RemoteSettings::GetFloat(const std::string& key, float def) {
-    nlohmann::json v = RemoteValue(key);
-    return v.is_number() ? v.get<float>() : def;
+    return engine::json_number::Float(RemoteValue(key)).value_or(def);
 }
 bool RemoteSettings::GetBool(const std::string& key, bool def) {
     nlohmann::json v = RemoteValue(key);

@@ -31,7 +31,7 @@ void RefreshSettings(State& s) {
     if (gen == s.settingsGen) return;
     s.settingsGen = gen;
     nlohmann::json sec = Settings::Section("recorder");
-    s.file = GetString(sec, "recorder", "file", "");
+    s.file = GetFileName(sec, "recorder", "file", "");
     s.logLines = GetBool(sec, "recorder", "log_lines", false);
 }
 

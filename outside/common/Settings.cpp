@@ -1,11 +1,13 @@
 #include "outside/common/Settings.h"
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/resources/Resources.h"
 
 namespace outside {
@@ -69,6 +71,12 @@ void LoadLocked(State& s) {
 void WarnType(std::string_view section, const char* key, const char* want) {
     engine::Log::Warning("OutsideSettings: " + std::string(section) + "." + key + " should be " + want +
                          "; using the default");
+}
+
+void OutOfRange(std::string_view section, const char* key, const std::string& value, const std::string& min,
+                const std::string& max) {
+    engine::Log::Error("OutsideSettings: " + std::string(section) + "." + key + " = " + value +
+                       " is out of range (" + min + " to " + max + "); using the default");
 }
 
 }  // namespace
@@ -149,13 +157,47 @@ double GetNumber(const nlohmann::json& section, std::string_view name, const cha
 }
 
 std::int64_t GetInt(const nlohmann::json& section, std::string_view name, const char* key, std::int64_t def) {
+    return GetInt(section, name, key, def, std::numeric_limits<std::int64_t>::min(),
+                  std::numeric_limits<std::int64_t>::max());
+}
+
+double GetNumber(const nlohmann::json& section, std::string_view name, const char* key, double def, double min,
+                 double max) {
+    double v = GetNumber(section, name, key, def);
+    if (v >= min && v <= max) return v;
+    OutOfRange(name, key, section.at(key).dump(), nlohmann::json(min).dump(), nlohmann::json(max).dump());
+    return def;
+}
+
+std::int64_t GetInt(const nlohmann::json& section, std::string_view name, const char* key, std::int64_t def,
+                    std::int64_t min, std::int64_t max) {
     auto it = section.find(key);
     if (it == section.end() || it->is_null()) return def;
     if (!it->is_number_integer()) {
         WarnType(name, key, "a whole number");
         return def;
     }
-    return it->get<std::int64_t>();
+    // Above 2^63 the unsigned value would wrap on conversion.
+    bool fits = it->is_number_unsigned()
+                    ? it->get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())
+                    : true;
+    std::int64_t v = fits ? it->get<std::int64_t>() : 0;
+    if (fits && v >= min && v <= max) return v;
+    OutOfRange(name, key, it->dump(), std::to_string(min), std::to_string(max));
+    return def;
+}
+
+double GetSeconds(const nlohmann::json& section, std::string_view name, const char* key, double def) {
+    return GetNumber(section, name, key, def, 0.0, kMaxSettingSeconds);
+}
+
+std::string GetFileName(const nlohmann::json& section, std::string_view name, const char* key, std::string def) {
+    std::string v = GetString(section, name, key, def);
+    if (v.empty() || engine::SafeFile::IsPlainName(v)) return v;
+    engine::Log::Error("OutsideSettings: " + std::string(name) + "." + key + " \"" + v +
+                       "\" must be a plain file name in the data folder; using " +
+                       (def.empty() ? std::string("none") : "\"" + def + "\""));
+    return def;
 }
 
 std::string GetString(const nlohmann::json& section, std::string_view name, const char* key,

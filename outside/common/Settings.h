@@ -42,4 +42,19 @@ std::int64_t GetInt(const nlohmann::json& section, std::string_view sectionName,
 std::string GetString(const nlohmann::json& section, std::string_view sectionName, const char* key,
                       std::string def);
 
+// The same with a range: a value outside [min, max] (or NaN) gives the default and
+// one error line, so a hostile file cannot ask for a billion steps or a 1e300 s delay.
+double GetNumber(const nlohmann::json& section, std::string_view sectionName, const char* key, double def,
+                 double min, double max);
+std::int64_t GetInt(const nlohmann::json& section, std::string_view sectionName, const char* key,
+                    std::int64_t def, std::int64_t min, std::int64_t max);
+// A delay or duration in seconds: 0 to kMaxSettingSeconds.
+double GetSeconds(const nlohmann::json& section, std::string_view sectionName, const char* key, double def);
+constexpr double kMaxSettingSeconds = 1e6;
+
+// A file name inside the data folder: a plain name (no folders, no ".."); anything
+// else gives the default and one error line.
+std::string GetFileName(const nlohmann::json& section, std::string_view sectionName, const char* key,
+                        std::string def);
+
 }  // namespace outside

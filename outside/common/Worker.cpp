@@ -14,6 +14,7 @@ namespace outside {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+constexpr double kMaxDelaySeconds = 1e9;  // about 31 years
 
 class Pool {
   public:
@@ -28,8 +29,11 @@ class Pool {
     }
 
     void Add(double seconds, std::function<void()> fn) {
+        // Delays come from settings files: clamp so the time point cannot overflow (NaN counts as 0).
+        if (!(seconds > 0)) seconds = 0;
+        if (seconds > kMaxDelaySeconds) seconds = kMaxDelaySeconds;
         auto due = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                      std::chrono::duration<double>(seconds < 0 ? 0 : seconds));
+                                      std::chrono::duration<double>(seconds));
         {
             std::lock_guard lock(mutex_);
             if (stop_) return;
@@ -51,8 +55,11 @@ class Pool {
     }
 
     void Clear() {
-        std::lock_guard lock(mutex_);
-        tasks_.clear();
+        {
+            std::lock_guard lock(mutex_);
+            tasks_.clear();
+        }
+        cv_.notify_all();
     }
 
   private:
@@ -66,7 +73,9 @@ class Pool {
             }
             auto it = tasks_.begin();
             if (it->first.first > Clock::now()) {
-                cv_.wait_until(lock, it->first.first);
+                // A copy: Clear() may free the node while we wait.
+                const Clock::time_point due = it->first.first;
+                cv_.wait_until(lock, due);
                 continue;
             }
             std::function<void()> fn = std::move(it->second);

@@ -1,15 +1,18 @@
 #include "outside/java/NotificationPlugin.h"
 
 #include <chrono>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SafeFile.h"
 #include "outside/common/Dispatch.h"
 #include "outside/common/Recorder.h"
 #include "outside/common/Settings.h"
@@ -38,7 +41,7 @@ std::filesystem::path StoreFile() {
     nlohmann::json n = sec.contains("notification") && sec["notification"].is_object()
                            ? sec["notification"]
                            : nlohmann::json::object();
-    std::string name = GetString(n, "java.notification", "file", "OutsideNotifications.json");
+    std::string name = GetFileName(n, "java.notification", "file", "OutsideNotifications.json");
     return std::filesystem::path(engine::Application::persistentDataPath()) / name;
 }
 
@@ -55,21 +58,24 @@ void Save(State& s) {
     }
     doc["notifications"] = list;
     doc["launchIntent"] = s.launchIntent;
-    std::error_code ec;
     std::filesystem::path file = StoreFile();
-    std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            engine::Log::Error("Notification stand-in: cannot write " + file.string());
-            return;
-        }
-        out << doc.dump(2);
-    }
-    std::filesystem::rename(tmp, file, ec);
-    if (ec) engine::Log::Error("Notification stand-in: cannot write " + file.string() + ": " + ec.message());
+    std::string error;
+    if (!engine::SafeFile::WriteAtomically(file, doc.dump(2), &error))
+        engine::Log::Error("Notification stand-in: " + error + "; the stored notifications are unchanged");
+}
+
+// Times and rates are milliseconds; beyond year 9999 they are not times, and
+// near the 64-bit limits the catch-up arithmetic would overflow.
+constexpr std::int64_t kMaxMs = 253402300799999;
+
+// An integer member within [min, max], or nothing.
+std::optional<std::int64_t> IntIn(const nlohmann::json& j, const char* key, std::int64_t min, std::int64_t max) {
+    auto it = j.find(key);
+    if (it == j.end() || !it->is_number_integer()) return std::nullopt;
+    if (it->is_number_unsigned() && it->get<std::uint64_t>() > static_cast<std::uint64_t>(max)) return std::nullopt;
+    std::int64_t v = it->get<std::int64_t>();
+    if (v < min || v > max) return std::nullopt;
+    return v;
 }
 
 void LoadLocked(State& s) {
@@ -84,16 +90,31 @@ void LoadLocked(State& s) {
     ss << in.rdbuf();
     try {
         nlohmann::json doc = nlohmann::json::parse(ss.str());
+        std::vector<std::string> skipped;
         for (auto& n : doc.at("notifications")) {
             Entry e;
-            e.id = n.at("id").get<int>();
+            auto id = IntIn(n, "id", INT32_MIN, INT32_MAX);
+            auto next = IntIn(n, "nextTime", -kMaxMs, kMaxMs);
+            auto rate = IntIn(n, "repeatRate", -kMaxMs, kMaxMs);
+            auto delivered = n.contains("delivered") ? IntIn(n, "delivered", 0, INT32_MAX) : std::optional<std::int64_t>(0);
+            if (!id || !next || !rate || !delivered) {
+                skipped.push_back(n.contains("id") ? n["id"].dump() : "?");
+                continue;
+            }
+            e.id = static_cast<int>(*id);
             e.json = n.at("json").get<std::string>();
             e.record = nlohmann::json::parse(e.json);
-            e.nextTime = n.at("nextTime").get<std::int64_t>();
-            e.repeatRate = n.at("repeatRate").get<std::int64_t>();
-            e.deliveredCount = n.value("delivered", 0);
+            e.nextTime = *next;
+            e.repeatRate = *rate;
+            e.deliveredCount = static_cast<int>(*delivered);
             e.obsolete = n.value("obsolete", false);
             s.entries[e.id] = std::move(e);
+        }
+        if (!skipped.empty()) {
+            std::string list;
+            for (const auto& k : skipped) list += (list.empty() ? "" : ", ") + k;
+            engine::Log::Error("Notification stand-in: " + file.string() +
+                               ": out-of-range numbers in the records of id " + list + "; those are left out");
         }
         s.launchIntent = doc.value("launchIntent", "");
     } catch (const std::exception& ex) {
@@ -118,7 +139,7 @@ void PollLocked(State& s) {
     bool changed = false;
     for (auto& [id, e] : s.entries) {
         if (e.obsolete || e.nextTime > now) continue;
-        e.deliveredCount++;
+        if (e.deliveredCount < INT32_MAX) e.deliveredCount++;
         Recorder::Record("java", "Notification.delivered",
                          {{"id", e.id},
                           {"title", e.record.value("title", nlohmann::json()).is_string()
@@ -215,13 +236,19 @@ class NotificationClass : public JavaClassImpl {
                 throw JavaException("org.json.JSONException", "the record is not an object");
             CheckRecord(text);
             Entry e;
-            try {
-                e.id = rec.at("id").get<int>();
-                e.nextTime = rec.at("targetTime").get<std::int64_t>();
-                e.repeatRate = rec.value("repeatRate", std::int64_t{0});
-            } catch (const std::exception& ex) {
-                throw JavaException("org.json.JSONException", ex.what());
-            }
+            auto id = IntIn(rec, "id", INT32_MIN, INT32_MAX);
+            if (!id) throw JavaException("org.json.JSONException", "id " + rec["id"].dump() + " is not an int");
+            auto target = IntIn(rec, "targetTime", -kMaxMs, kMaxMs);
+            if (!target)
+                throw JavaException("org.json.JSONException",
+                                    "targetTime " + rec["targetTime"].dump() + " is out of range");
+            auto rate = IntIn(rec, "repeatRate", -kMaxMs, kMaxMs);
+            if (!rate)
+                throw JavaException("org.json.JSONException",
+                                    "repeatRate " + rec["repeatRate"].dump() + " is out of range");
+            e.id = static_cast<int>(*id);
+            e.nextTime = *target;
+            e.repeatRate = *rate;
             e.record = rec;
             e.json = text;
             if (e.repeatRate > 0 && e.nextTime <= NotificationPlugin::NowMs()) {

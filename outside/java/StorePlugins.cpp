@@ -48,7 +48,7 @@ class ReviewClass : public JavaClassImpl {
         if (outcome == "throw")
             throw JavaException("java.lang.IllegalStateException",
                                 "review flow unavailable (stand-in setting)");
-        double delay = GetNumber(cfg, "java.review", "delay_s", 1.0);
+        double delay = GetSeconds(cfg, "java.review", "delay_s", 1.0);
         bool onWorker = GetBool(cfg, "java.review", "on_worker", true);
         const char* callback = outcome == "failed" ? "onFailed" : "onComplete";
         Worker::Deliver(delay, onWorker, [listener, callback] { listener->Callback(callback); });
@@ -68,12 +68,12 @@ class UpdateClass : public JavaClassImpl {
             throw JavaException("java.lang.IllegalStateException",
                                 "update check unavailable (stand-in setting)");
         if (outcome == "silent") return {};
-        double delay = GetNumber(cfg, "java.update", "delay_s", 0.5);
+        double delay = GetSeconds(cfg, "java.update", "delay_s", 0.5);
         bool onWorker = GetBool(cfg, "java.update", "on_worker", true);
         if (outcome == "download") {
-            std::int64_t total = GetInt(cfg, "java.update", "total_bytes", 4 * 1024 * 1024);
-            std::int64_t steps = std::max<std::int64_t>(1, GetInt(cfg, "java.update", "steps", 4));
-            double stepDelay = GetNumber(cfg, "java.update", "step_delay_s", 0.25);
+            std::int64_t total = GetInt(cfg, "java.update", "total_bytes", 4 * 1024 * 1024, 0, 1LL << 40);
+            std::int64_t steps = GetInt(cfg, "java.update", "steps", 4, 1, 10000);
+            double stepDelay = GetSeconds(cfg, "java.update", "step_delay_s", 0.25);
             Worker::Deliver(delay, onWorker, [listener, total] {
                 listener->Callback("onBeginLoadAppUpdate", {static_cast<std::int64_t>(total)});
             });

@@ -116,9 +116,9 @@ HttpOptions Http::options() {
     std::lock_guard lock(s.mutex);
     if (!s.haveOptions) {
         nlohmann::json sec = Settings::Section("net");
-        s.options.connectTimeoutSeconds = GetNumber(sec, "net", "connect_timeout_s", 10);
-        s.options.totalTimeoutSeconds = GetNumber(sec, "net", "total_timeout_s", 30);
-        s.options.maxBytes = static_cast<std::size_t>(GetInt(sec, "net", "max_bytes", 16 * 1024 * 1024));
+        s.options.connectTimeoutSeconds = GetSeconds(sec, "net", "connect_timeout_s", 10);
+        s.options.totalTimeoutSeconds = GetSeconds(sec, "net", "total_timeout_s", 30);
+        s.options.maxBytes = static_cast<std::size_t>(GetInt(sec, "net", "max_bytes", 16 * 1024 * 1024, 0, 1LL << 31));
         s.haveOptions = true;
     }
     return s.options;

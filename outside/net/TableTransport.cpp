@@ -105,11 +105,11 @@ std::shared_ptr<TableTransport> TableTransport::FromSettings() {
         for (auto& [url, v] : routes->items()) {
             if (!v.is_object()) continue;
             Entry e;
-            e.status = static_cast<long>(GetInt(v, "net.routes", "status", 200));
+            e.status = static_cast<long>(GetInt(v, "net.routes", "status", 200, 0, 999));
             e.body = GetString(v, "net.routes", "body", "");
             e.file = GetString(v, "net.routes", "file", "");
             e.error = GetString(v, "net.routes", "error", "");
-            e.delaySeconds = GetNumber(v, "net.routes", "delay_s", 0);
+            e.delaySeconds = GetSeconds(v, "net.routes", "delay_s", 0);
             t->Set(url, std::move(e));
         }
     }

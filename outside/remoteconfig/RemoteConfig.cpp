@@ -11,6 +11,7 @@
 
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/SafeFile.h"
 #include "engine/resources/Resources.h"
 #include "outside/common/Dispatch.h"
 #include "outside/common/Recorder.h"
@@ -71,25 +72,15 @@ void LoadLocked(State& s) {
 void SaveLocked(const State& s) {
     nlohmann::json j = {{"active", s.active},
                         {"fetched", s.fetched ? nlohmann::json(*s.fetched) : nlohmann::json()}};
-    std::filesystem::path file = StoreFile();
-    std::filesystem::path tmp = file;
-    tmp += ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            engine::Log::Error("RemoteConfig stand-in: cannot write " + file.string());
-            return;
-        }
-        out << j.dump(2);
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, file, ec);
+    std::string error;
+    if (!engine::SafeFile::WriteAtomically(StoreFile(), j.dump(2), &error))
+        engine::Log::Error("RemoteConfig stand-in: " + error + "; the stored values are unchanged");
 }
 
 Values ServerValues() {
     nlohmann::json sec = Settings::Section("remoteconfig");
     Values v = ToValues(sec.value("server_values", nlohmann::json::object()));
-    std::string file = GetString(sec, "remoteconfig", "server_file", "");
+    std::string file = GetFileName(sec, "remoteconfig", "server_file", "");
     if (!file.empty()) {
         std::filesystem::path p = std::filesystem::path(engine::Application::persistentDataPath()) / file;
         std::error_code ec;
@@ -159,7 +150,7 @@ RemoteConfig& RemoteConfig::DefaultInstance() {
 void RemoteConfig::ActivateAsync(std::function<void(bool)> done) {
     Recorder::Record("remoteconfig", "ActivateAsync");
     nlohmann::json sec = Settings::Section("remoteconfig");
-    double delay = GetNumber(sec, "remoteconfig", "activate_delay_s", 0.05);
+    double delay = GetSeconds(sec, "remoteconfig", "activate_delay_s", 0.05);
     bool onWorker = GetBool(sec, "remoteconfig", "on_worker", true);
     Worker::Deliver(delay, onWorker, [done = std::move(done)]() mutable {
         bool changed = false;
@@ -181,7 +172,7 @@ void RemoteConfig::ActivateAsync(std::function<void(bool)> done) {
 void RemoteConfig::FetchAndActivateAsync(std::function<void(bool)> done) {
     Recorder::Record("remoteconfig", "FetchAndActivateAsync");
     nlohmann::json sec = Settings::Section("remoteconfig");
-    double delay = GetNumber(sec, "remoteconfig", "fetch_delay_s", 0.3);
+    double delay = GetSeconds(sec, "remoteconfig", "fetch_delay_s", 0.3);
     bool onWorker = GetBool(sec, "remoteconfig", "on_worker", true);
     bool fails = GetBool(sec, "remoteconfig", "fetch_fails", false) ||
                  engine::Application::internetReachability() == engine::NetworkReachability::NotReachable;

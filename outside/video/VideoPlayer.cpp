@@ -82,11 +82,11 @@ const bool g_hooks = [] {
 
 double VideoPlayer::DurationOf(const std::string& path) {
     nlohmann::json sec = Settings::Section("video");
-    double def = GetNumber(sec, "video", "default_duration_s", 2.0);
+    double def = GetSeconds(sec, "video", "default_duration_s", 2.0);
     auto clips = sec.find("clips");
     if (clips != sec.end() && clips->is_object()) {
         auto it = clips->find(path);
-        if (it != clips->end() && it->is_number()) return std::max(0.0, it->get<double>());
+        if (it != clips->end() && it->is_number()) return GetSeconds(*clips, "video.clips", path.c_str(), def);
     }
     return std::max(0.0, def);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "audio/PrototypeHelpers.h"
 #include "audio/Vibration.h"
 #include "core/CanvasConstructor.h"
+#include "core/HiddenMenuExtension.h"
 #include "engine/object/GameObject.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -301,6 +303,18 @@ TEST(HiddenMenuMusicRowTest, ShowsTheMusicGroupAndMutesItWithoutSaving) {
     auto toggles = canvas->gameObject()->GetComponentsInChildren<engine::Toggle>();
     ASSERT_EQ(toggles.size(), 2u);
     EXPECT_FALSE(toggles.back()->isOn());
+}
+
+TEST(HiddenMenuMusicRowTest, IsAUtilityRowOfTheHiddenMenuAfterTheDebugToggle) {
+    auto all = KIV::Utility::HiddenMenuExtensions::Collect();
+    auto at = [&](const std::string& target) {
+        return std::find_if(all.begin(), all.end(), [&](auto& e) { return e.Target() == target; });
+    };
+    auto music = at("KIV.Audio.AudioControllerBase.AddMuteMusicToHiddenMenu");
+    ASSERT_NE(music, all.end());
+    EXPECT_EQ(music->type, KIV::Utility::HiddenMenuExtension::Utility);
+    EXPECT_EQ(music->priority, 0);
+    EXPECT_LT(at("KIV.KIVDebugExtensions.AddDebugToggleToHiddenMenu"), music);
 }
 
 TEST(AudioControllerTest, GroupFacadesTakeAStreamGroup) {

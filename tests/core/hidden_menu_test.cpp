@@ -70,7 +70,7 @@ std::string ActiveScene() { return engine::SceneManager::GetActiveScene().name()
 
 TEST(HiddenMenuTest, FiveTapsDoNothingTheSixthWithinEightSecondsOpensTheGate) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     HiddenInformation* info = MakeTapper();
     world.Step();
     Tap(world, 5);
@@ -89,23 +89,23 @@ TEST(HiddenMenuTest, FiveTapsDoNothingTheSixthWithinEightSecondsOpensTheGate) {
     auto* camera = Find("Camera");
     ASSERT_NE(camera, nullptr);
     EXPECT_EQ(camera->scene().name(), "HiddenMenu");
-    EXPECT_EQ(engine::SceneManager::GetSceneByName("MainMenu").IsValid(), false);  // unloaded
+    EXPECT_EQ(engine::SceneManager::GetSceneByName("Demo").IsValid(), false);  // unloaded
 }
 
 TEST(HiddenMenuTest, InactiveTapperIgnoresTaps) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     HiddenInformation* info = MakeTapper();
     info->active = false;
     world.Step();
     Tap(world, 7);
     EXPECT_EQ(info->clicksInRow, 0);
-    EXPECT_EQ(ActiveScene(), "MainMenu");
+    EXPECT_EQ(ActiveScene(), "Demo");
 }
 
 TEST(HiddenMenuTest, WrongCodeIsRefusedTheSettingsCodeOpensTheMenuAndCancelGoesBack) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     KIV::KIVSettings::container().hidden_menu_access_code = "1234";
     HiddenInformation::ShowAccessWindow();
     world.Step(2);
@@ -124,18 +124,18 @@ TEST(HiddenMenuTest, WrongCodeIsRefusedTheSettingsCodeOpensTheMenuAndCancelGoesB
     world.Step(8);
     EXPECT_EQ(Find("AccessGate"), nullptr);
     ASSERT_NE(HiddenInformation::hiddenWindow, nullptr);
-    EXPECT_EQ(HiddenInformation::hiddenWindow->backToSceneName, "MainMenu");
+    EXPECT_EQ(HiddenInformation::hiddenWindow->backToSceneName, "Demo");
     EXPECT_EQ(HiddenInformation::hiddenWindow->buildStep, 5);
     EXPECT_EQ(Find("Loading"), nullptr);  // the loading overlay goes after the last step
 }
 
 TEST(HiddenMenuTest, CancelReloadsTheSceneTheTesterCameFrom) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     HiddenInformation::ShowAccessWindow();
     world.Step(2);
     ButtonLabelled("Cancel")->onClick.Invoke();
-    ASSERT_TRUE(world.WaitUntil([] { return ActiveScene() == "MainMenu"; }, 3));
+    ASSERT_TRUE(world.WaitUntil([] { return ActiveScene() == "Demo"; }, 3));
     world.Step();
     EXPECT_EQ(Find("AccessGate"), nullptr);
 }
@@ -163,7 +163,7 @@ class MenuWithExtensions : public ::testing::Test {
 
 TEST_F(MenuWithExtensions, UtilityRowsWrapAfterSevenAndAFailingOneIsLoggedAndSkipped) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     // Priorities: the failing one comes first; eight working ones follow the core's debug toggle (100).
     HiddenMenuExtensions::Register({HiddenMenuExtension::Utility, 200}, "Ext", "F", &UtilFails);
     const char* names[] = {"U1", "U2", "U3", "U4", "U5", "U6", "U7", "U8"};
@@ -171,7 +171,7 @@ TEST_F(MenuWithExtensions, UtilityRowsWrapAfterSevenAndAFailingOneIsLoggedAndSki
     HiddenMenuExtensions::Register({HiddenMenuExtension::BuildInfo, 0}, "Ext", "I", &Info);
     HiddenMenuExtensions::Register({HiddenMenuExtension::GUIBlock, 5}, "Ext", "B1", &Block);
     HiddenMenuExtensions::Register({HiddenMenuExtension::GUIBlock, 0}, "Ext", "B2", &BlockFails);
-    HiddenInformation::ShowWindow("MainMenu");
+    HiddenInformation::ShowWindow("Demo");
     world.Step(7);
     auto window = HiddenInformation::hiddenWindow;
     ASSERT_EQ(window->buildStep, 5);
@@ -201,15 +201,15 @@ TEST_F(MenuWithExtensions, UtilityRowsWrapAfterSevenAndAFailingOneIsLoggedAndSki
 
 TEST_F(MenuWithExtensions, CloseRunsTheClosedHooksBeforeThePreviousSceneLoads) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     HiddenMenuExtensions::Register({HiddenMenuExtension::OnClosed, 0}, "Ext", "C", &Closed);
     HiddenInformation::ShowAccessWindow();
     world.Step();
-    HiddenInformation::ShowWindow("MainMenu");
+    HiddenInformation::ShowWindow("Demo");
     world.Step(7);
     ButtonLabelled("Close")->onClick.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"closed:HiddenMenu"}));
-    ASSERT_TRUE(world.WaitUntil([] { return ActiveScene() == "MainMenu"; }, 3));
+    ASSERT_TRUE(world.WaitUntil([] { return ActiveScene() == "Demo"; }, 3));
     world.Step();
     EXPECT_NE(engine::EventSystem::current(), nullptr);
     EXPECT_EQ(Find("HiddenMenu"), nullptr);
@@ -217,11 +217,11 @@ TEST_F(MenuWithExtensions, CloseRunsTheClosedHooksBeforeThePreviousSceneLoads) {
 
 TEST(HiddenMenuTest, TheMenuOpenedOverASceneThatThenUnloadsKeepsBuildingAndItsButtonsAnswer) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     HiddenInformation::ShowAccessWindow();
-    HiddenInformation::ShowWindow("MainMenu");
-    world.Step(8);  // MainMenu unloads meanwhile
-    EXPECT_FALSE(engine::SceneManager::GetSceneByName("MainMenu").IsValid());
+    HiddenInformation::ShowWindow("Demo");
+    world.Step(8);  // Demo unloads meanwhile
+    EXPECT_FALSE(engine::SceneManager::GetSceneByName("Demo").IsValid());
     ASSERT_NE(Find("HiddenMenu"), nullptr);
     EXPECT_EQ(Find("HiddenMenu")->scene().name(), "HiddenMenu");
     EXPECT_EQ(HiddenInformation::hiddenWindow->buildStep, 5);
@@ -240,8 +240,8 @@ TEST(HiddenMenuTest, TheMenuOpenedOverASceneThatThenUnloadsKeepsBuildingAndItsBu
 
 TEST(HiddenMenuTest, TestHelperToggleAddsAndRemovesTheOverlay) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
-    HiddenInformation::ShowWindow("MainMenu");
+    ASSERT_TRUE(world.LoadScene("Demo"));
+    HiddenInformation::ShowWindow("Demo");
     world.Step(7);
     HiddenInformation::hiddenWindow->ToggleTestHelper(true);
     EXPECT_TRUE(HiddenInformation::TestHelper::Exists());
@@ -256,13 +256,13 @@ namespace {
 
 TEST(HiddenMenuTest, OpeningTheMenuTwiceReplacesTheWindowSafely) {
     engine::TestWorld world;
-    ASSERT_TRUE(world.LoadScene("MainMenu"));
+    ASSERT_TRUE(world.LoadScene("Demo"));
     HiddenInformation::ShowAccessWindow();
     HiddenInformation::ShowAccessWindow();
     world.Step();
-    HiddenInformation::ShowWindow("MainMenu");
+    HiddenInformation::ShowWindow("Demo");
     world.Step();
-    HiddenInformation::ShowWindow("MainMenu");
+    HiddenInformation::ShowWindow("Demo");
     world.Step(8);
     int menus = 0, gates = 0;
     for (auto* go : engine::AllGameObjects(false)) {

@@ -185,7 +185,9 @@ TEST(InitLocalizationTest, RegisteredAfterTheFirstSceneAndOffWithAssetBundles) {
 }
 
 TEST(InitLocalizationTest, TheFirstTransitionWaitsForTheTexts) {
-    engine::TestWorld world;
+    engine::WorldOptions options;
+    options.assetRoots = {std::string(KIV_TEST_FIXTURE_DIR) + "/core/menu", KIV_TEST_ASSET_DIR};
+    engine::TestWorld world(options);
     engine::Application::SetSystemLanguage(SystemLanguage::Russian);
     ASSERT_TRUE(world.LoadScene("InitScene"));
     ASSERT_NE(LocalizationManager::storage, nullptr);

@@ -134,6 +134,10 @@ TEST_F(SettingsTest, BadFieldsAreNamedInTheErrorAndDefaultsApply) {
         {R"({"custom_global_assets_version": 4294967296})", "custom_global_assets_version"},
         {R"({"transition_method": 9})", "transition_method"},
         {R"({"locale_text_format": -2})", "locale_text_format"},
+        // Found by the project_settings fuzz target: doubles beyond the field's type.
+        {R"({"available_languages": [10, 3.07e105]})", "available_languages"},
+        {R"({"available_languages": [10, 18446744073709551615]})", "available_languages"},
+        {R"({"transition_duration": 1e300})", "transition_duration"},
         {R"({"first_scene_name": "Kitchen", "transition_duration": 0.25,)", "line 1"},
         {R"([1, 2])", "not a JSON object"},
     };

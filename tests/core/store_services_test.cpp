@@ -50,12 +50,16 @@ TEST(InAppReviewTest, OutcomesAndTheirFrameOrder) {
         InAppReview::Launch([&] {
             order.push_back("action");
             EXPECT_FALSE(KIV::WarningPanel::IsShown()) << c.outcome;  // the panel hid first
-            if (c.opensStore) EXPECT_EQ(Application::openedUrls().size(), 1u) << c.outcome;
+            if (c.opensStore) {
+                EXPECT_EQ(Application::openedUrls().size(), 1u) << c.outcome;
+            }
         });
         EXPECT_TRUE(order.empty());  // never in the same call outside the editor
         ASSERT_TRUE(WaitRealTime(world, [&] { return !order.empty(); }, 5)) << c.outcome;
         EXPECT_EQ(Application::openedUrls().size(), c.opensStore ? 1u : 0u) << c.outcome;
-        if (c.opensStore) EXPECT_EQ(Application::openedUrls()[0], KIV::ConstSettings::GetApplicationMarketURL());
+        if (c.opensStore) {
+            EXPECT_EQ(Application::openedUrls()[0], KIV::ConstSettings::GetApplicationMarketURL());
+        }
         EXPECT_EQ(world.log().Contains("Launch In-App review failed"), c.logsFailure) << c.outcome;
     }
 }

@@ -46,16 +46,16 @@ TEST(GameStartTest, HeadlessRunOfTheGameEndsInTheMainMenu) {
     EXPECT_EQ(text.str().find("[Error]"), std::string::npos) << text.str();
     EXPECT_EQ(text.str().find("[Exception]"), std::string::npos) << text.str();
 
-    // The menu's warm background, not the fade and not the demo scene.
+    // The menu's kitchen floor (#BCAAA4), not the fade and not the demo scene.
     engine::TestWorld world;
     std::ifstream png(shot, std::ios::binary);
     std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(png)), std::istreambuf_iterator<char>());
     engine::Texture2D image(2, 2);
     ASSERT_TRUE(image.LoadImage(bytes));
     engine::Color corner = image.GetPixel(4, 4);
-    EXPECT_NEAR(corner.r, 1.0f, 0.02f);
-    EXPECT_NEAR(corner.g, 0.8f, 0.02f);
-    EXPECT_NEAR(corner.b, 0.5f, 0.02f);
+    EXPECT_NEAR(corner.r, 0xBC / 255.0f, 0.02f);
+    EXPECT_NEAR(corner.g, 0xAA / 255.0f, 0.02f);
+    EXPECT_NEAR(corner.b, 0xA4 / 255.0f, 0.02f);
     fs::remove_all(dir);
 }
 

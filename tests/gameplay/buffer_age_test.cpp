@@ -165,7 +165,9 @@ TEST(AgeController, RatingByScene) {
         EXPECT_EQ(world.log().CountContaining("Can't change age for this level because it's overrided.",
                                               engine::LogType::Error),
                   s.rated ? 0u : 1u);
-        if (s.rated) EXPECT_EQ(AgeController::GetAge(), Age::FivePlus);
+        if (s.rated) {
+            EXPECT_EQ(AgeController::GetAge(), Age::FivePlus);
+        }
         AgeController::SetAge(Age::TwoPlus);
     }
     EXPECT_EQ(AgeController::ageOverrideScenes().size(), 8u);

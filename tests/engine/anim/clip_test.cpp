@@ -77,4 +77,35 @@ TEST(AnimationClipSampling, KeysInterpolateHoldAndClamp) {
     }
 }
 
+TEST(AnimationClipFiles, NumbersBeyondTheirTypeAreRefusedNamingThePlace) {
+    struct Case {
+        bool controller;
+        const char* text;
+        const char* mention;
+    };
+    const std::vector<Case> cases = {
+        {false, R"({"frameRate": 1e300})", "frameRate"},
+        {false, R"({"length": 1e39})", "length"},
+        {false, R"({"tracks": [{"property": "position.x", "keys": [[1e300, 1]]}]})", "tracks[0].keys[0]"},
+        {false, R"({"tracks": [{"property": "position.x", "keys": [[0, -1e300]]}]})", "tracks[0].keys[0]"},
+        {false, R"({"tracks": [{"property": "position", "keys": [[0, [1, 1e300]]]}]})", "tracks[0].keys[0]"},
+        {true, R"({"parameters": [{"name": "n", "type": "int", "default": 1e10}]})", "parameters[0].default"},
+        {true, R"({"parameters": [{"name": "f", "type": "float", "default": 1e300}]})", "parameters[0].default"},
+        {true, R"({"layers": [{"states": [{"name": "a", "speed": 1e300}]}]})", "speed"},
+    };
+    TestWorld world;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        try {
+            if (c.controller)
+                AnimatorController::FromJsonText(c.text, "c");
+            else
+                AnimationClip::FromJsonText(c.text, "c");
+            ADD_FAILURE() << "accepted";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
+        }
+    }
+}
+
 }  // namespace

@@ -79,6 +79,10 @@ TEST(WavDecoder, RejectsDamagedFiles) {
         {"odd bit depth", with(34, {12, 0})},
         {"header only", std::vector<std::uint8_t>(good.begin(), good.begin() + 36)},
         {"no data chunk", with(36, {'j', 'u', 'n', 'k'})},
+        {"nine channels", with(22, {9, 0})},
+        {"32768 channels", with(22, {0, 0x80})},
+        {"65535 channels", with(22, {0xFF, 0xFF})},
+        {"rate of 2^32 - 1", with(24, {0xFF, 0xFF, 0xFF, 0xFF})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -157,6 +161,26 @@ TEST_F(ClipResources, LoadAllTakesTheFolderAndSubfoldersSkippingBadFiles) {
     ASSERT_EQ(clips.size(), 3u);
     EXPECT_FLOAT_EQ(clips[1]->length(), 0.25f);
     EXPECT_FLOAT_EQ(clips[2]->length(), 0.1f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WavDecoder, TheWriterRefusesWhatTheReaderRefuses) {
+    // 32,768 channels overflowed the 16-bit field and made a file the reader refused.
+    engine::TestWorld world;
+    for (int channels : {9, 32768}) {
+        SCOPED_TRACE(channels);
+        auto clip = AudioClip::Create("wide", 4, channels, 8000);
+        ASSERT_TRUE(clip);
+        EXPECT_TRUE(WavDecoder::EncodePcm16(*clip).empty());
+    }
+    EXPECT_EQ(world.errorCount(), 2u);
+    auto eight = AudioClip::Create("eight", 4, 8, 8000);
+    auto back = WavDecoder::Decode(WavDecoder::EncodePcm16(*eight), "back");
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->channels(), 8);
 }
 
 }  // namespace

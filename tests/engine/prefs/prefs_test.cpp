@@ -241,3 +241,61 @@ TEST_F(PrefsTest, UnwritableLocationFailsTheSaveAndKeepsTheValues) {
 }
 
 }  // namespace
+
+TEST_F(PrefsTest, OutOfRangeValuesAreLeftOutAndTheFileIsKept) {
+    struct Case {
+        const char* what;
+        std::string entry;
+    };
+    const Case cases[] = {
+        {"int above 2^32", "{\"int\": 4294967297}"},
+        {"int above INT_MAX", "{\"int\": 2147483648}"},
+        {"int below INT_MIN", "{\"int\": -2147483649}"},
+        {"float beyond float", "{\"float\": 1e300}"},
+        {"negative float beyond float", "{\"float\": -1e39}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir_);
+        PlayerPrefs::Reload();
+        fs::create_directories(file().parent_path());
+        const std::string content = "{\"good\": {\"int\": 7}, \"bad\": " + c.entry + "}";
+        WriteFile(file(), content);
+
+        LogCapture capture(true);
+        EXPECT_FALSE(PlayerPrefs::HasKey("bad"));
+        EXPECT_EQ(PlayerPrefs::GetInt("good"), 7);
+        ASSERT_EQ(capture.Count(LogType::Error), 1u);
+        EXPECT_NE(capture.lines(LogType::Error)[0].find("\"bad\""), std::string::npos);
+        auto aside = SetAsideFiles();
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(ReadFile(aside[0]), content);
+
+        PlayerPrefs::SetInt("fresh", 1);
+        ASSERT_TRUE(PlayerPrefs::Save());
+        EXPECT_EQ(ReadFile(aside[0]), content);
+    }
+    // The edges themselves still load.
+    fs::remove_all(dir_);
+    PlayerPrefs::Reload();
+    fs::create_directories(file().parent_path());
+    WriteFile(file(), "{\"max\": {\"int\": 2147483647}, \"min\": {\"int\": -2147483648}}");
+    EXPECT_EQ(PlayerPrefs::GetInt("max"), INT_MAX);
+    EXPECT_EQ(PlayerPrefs::GetInt("min"), INT_MIN);
+    EXPECT_TRUE(SetAsideFiles().empty());
+}
+
+TEST_F(PrefsTest, KeysThatAreNotUtf8AreRefused) {
+    // Both would have been saved as "k\uFFFD" and one value lost.
+    LogCapture capture(true);
+    PlayerPrefs::SetInt(std::string("k\xff"), 1);
+    PlayerPrefs::SetFloat(std::string("k\xfe"), 2.0f);
+    PlayerPrefs::SetString(std::string("k\xc3"), "x");
+    EXPECT_EQ(capture.Count(LogType::Error), 3u);
+    EXPECT_FALSE(PlayerPrefs::HasKey(std::string("k\xff")));
+    EXPECT_TRUE(PlayerPrefs::Keys().empty());
+    PlayerPrefs::SetInt("k\u00e9", 3);  // valid UTF-8 is fine
+    ASSERT_TRUE(PlayerPrefs::Save());
+    PlayerPrefs::Reload();
+    EXPECT_EQ(PlayerPrefs::GetInt("k\u00e9"), 3);
+}

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
 #include "engine/render/ParticleSystem.h"
@@ -116,3 +118,19 @@ TEST_F(ParticleFixture, WorldPositionsFollowSpaceAndScalingMode) {
 }
 
 }  // namespace
+
+TEST_F(ParticleFixture, AHugeRateFillsToTheMaximumInOneFrame) {
+    // Past 2^24 the float accumulator no longer changes by 1: emitting one at a time hung.
+    for (float rate : {1e10f, std::numeric_limits<float>::infinity()}) {
+        SCOPED_TRACE(rate);
+        ps->Clear();
+        ps->main().playOnAwake = false;
+        ps->main().maxParticles = 50;
+        ps->emission().rateOverTime = rate;
+        ps->Play();
+        world.Step();
+        EXPECT_EQ(ps->particleCount(), 50);
+        world.Step();
+        EXPECT_EQ(ps->particleCount(), 50);
+    }
+}

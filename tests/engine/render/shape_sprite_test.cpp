@@ -87,6 +87,16 @@ TEST(ShapeSprites, BadDescriptionsNameTheField) {
         {R"({"shape": "hexagon", "size": [10, 10]})", "hexagon"},
         {R"({"shape": "rect", "size": [10, 10], "outline": {"color": "#12"}})", "outline.color"},
         {R"({"shape": "rect", )", "line"},
+        // Hostile numbers, refused before any conversion.
+        {R"({"shape": "rect", "size": [1e10, 10]})", "size"},
+        {R"({"shape": "rect", "size": [1e300, 10]})", "size"},
+        {R"({"shape": "rect", "size": [-1e300, 10]})", "size"},
+        {R"({"shape": "rect", "size": [10, 10], "fill": [1e300, 0, 0]})", "fill"},
+        {R"({"shape": "rect", "size": [10, 10], "outline": {"color": "#FFF", "width": 1e300}})", "width"},
+        {R"({"shape": "roundedRect", "size": [10, 10], "radius": 1e39})", "radius"},
+        {R"({"shape": "rect", "size": [10, 10], "label": {"text": "A", "size": 1e10}})", "size"},
+        {R"({"shape": "rect", "size": [10, 10], "pixelsPerUnit": 1e300})", "pixelsPerUnit"},
+        {R"({"shape": "polygon", "size": [10, 10], "points": [[0, 0], [1, 1], [1e300, 2]]})", "points[2]"},
     };
     for (const auto& c : cases) {
         try {

@@ -83,6 +83,51 @@ TEST(Texture2DCodec, UndecodableBytesReportFailureAndKeepTheTexture) {
     EXPECT_EQ(Texture2D::FromBytes({1, 2, 3}), nullptr);
 }
 
+TEST(Texture2DCodec, HostileHeadersAreRefusedBeforeDecoding) {
+    TestWorld world;
+    Texture2D small(2, 2);
+    small.Fill(Color32(1, 2, 3, 255));
+    const std::vector<std::uint8_t> png = small.EncodeToPNG();
+    ASSERT_GT(png.size(), 24u);
+    auto withSize = [&](std::uint32_t w, std::uint32_t h) {
+        std::vector<std::uint8_t> b = png;
+        for (int i = 0; i < 4; ++i) {
+            b[16 + i] = std::uint8_t(w >> (24 - 8 * i));
+            b[20 + i] = std::uint8_t(h >> (24 - 8 * i));
+        }
+        return b;
+    };
+    std::vector<std::uint8_t> layered = {'8', 'B', 'P', 'S', 0, 1, 0, 0, 0, 0, 0, 0, 0, 3,
+                                         0, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 8, 0, 3};
+    std::vector<std::uint8_t> bmp = {'B', 'M', 0x3A, 0, 0, 0, 0, 0, 0, 0, 0x36, 0, 0, 0, 0x28, 0, 0, 0};
+    // A JPEG whose frame header says 0 × 0.
+    std::vector<std::uint8_t> jpegNoSize = {0xFF, 0xD8, 0xFF, 0xC0, 0, 11, 8, 0, 0, 0, 0, 1, 1, 0x11, 0};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+        const char* mention;
+    };
+    const std::vector<Case> cases = {
+        {"a layered-image header", layered, "not a PNG or JPEG"},
+        {"a bitmap", bmp, "not a PNG or JPEG"},
+        {"a PNG of 100000 x 100000", withSize(100000, 100000), "too large"},
+        {"a PNG of 2^31 x 1", withSize(0x80000000u, 1), "too large"},
+        {"a PNG 0 wide", withSize(0, 2), "no image size"},
+        {"a PNG 0 high", withSize(2, 0), "no image size"},
+        {"a PNG cut after its signature", std::vector<std::uint8_t>(png.begin(), png.begin() + 8), "no image size"},
+        {"a JPEG of 0 x 0", jpegNoSize, "no image size"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string error;
+        EXPECT_EQ(Texture2D::Decode(c.bytes, &error), nullptr);
+        EXPECT_NE(error.find(c.mention), std::string::npos) << error;
+    }
+    auto back = Texture2D::Decode(png, nullptr);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetPixel32(1, 1), Color32(1, 2, 3, 255));
+}
+
 TEST(SpriteResources, MissingOrUnreadableSpriteIsNullWithOneError) {
     struct Case {
         const char* path;

@@ -9,6 +9,7 @@
 #include "engine/object/ComponentRegistry.h"
 #include "engine/resources/Resources.h"
 #include "engine/scene/Prefab.h"
+#include "engine/scene/SceneFile.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/time/Time.h"
@@ -318,7 +319,74 @@ INSTANTIATE_TEST_SUITE_P(
                       BadScene{"WrongKind", {"/objects/0/components/0/numbers/1", "whole number"}},
                       BadScene{"UnknownField", {"/objects/0/components/0/lable", "unknown field"}},
                       BadScene{"NoFile", {"not found"}},
-                      BadScene{"MissingTemplate", {"/objects/0/prefab", "\"Prefabs/Nowhere\""}}),
+                      BadScene{"MissingTemplate", {"/objects/0/prefab", "\"Prefabs/Nowhere\""}},
+                      BadScene{"TemplateCycle",
+                               {"/objects/1/prefab", "template cycle Prefabs/LoopA -> Prefabs/LoopB -> Prefabs//LoopA"}},
+                      BadScene{"TemplateSelf", {"template cycle Prefabs/LoopSelf -> Prefabs/LoopSelf"}},
+                      BadScene{"HugeInteger", {"/objects/0/components/0/numbers/1", "10000000000"}},
+                      BadScene{"HugeFloat", {"/objects/0/transform/position", "out of range for a float"}},
+                      BadScene{"HugeLayer", {"/objects/0/layer", "out of range"}},
+                      BadScene{"TemplateOutside", {"/objects/0/prefab", "\"../scenes/Alpha\""}}),
     [](const ::testing::TestParamInfo<BadScene>& i) { return std::string(i.param.scene); });
+
+}  // namespace
+
+// While a single-mode load wakes its objects, the scenes it is about to unload
+// say so (a reload of the same scene can tell its old objects from its new
+// ones); an additive load replaces nothing.
+TEST(SceneManager, ScenesAboutToBeUnloadedReadAsReplacedDuringTheNewAwakes) {
+    for (LoadSceneMode mode : {LoadSceneMode::Single, LoadSceneMode::Additive}) {
+        TestWorld world(FixtureAssets());
+        ASSERT_TRUE(world.LoadScene("Beta"));
+        Scene beta = SceneManager::GetActiveScene();
+        EXPECT_FALSE(beta.isBeingReplaced());
+        std::vector<bool> seen;
+        SceneManager::activeSceneChanged().Add([&](Scene, Scene) { seen.push_back(beta.isBeingReplaced()); });
+        bool duringAdditive = false;
+        SceneManager::sceneLoaded().Add([&](Scene, LoadSceneMode) { duringAdditive = beta.isBeingReplaced(); });
+        ASSERT_TRUE(world.LoadScene("Alpha", mode == LoadSceneMode::Additive));
+        if (mode == LoadSceneMode::Single) {
+            EXPECT_EQ(seen, std::vector<bool>{true});
+            EXPECT_FALSE(beta.isLoaded());
+        } else {
+            EXPECT_FALSE(duringAdditive);
+            EXPECT_FALSE(beta.isBeingReplaced());
+            EXPECT_TRUE(beta.isLoaded());
+        }
+        EXPECT_FALSE(SceneManager::GetSceneByName("Alpha").isBeingReplaced());
+    }
+}
+
+namespace {
+
+TEST(SceneTemplates, ACycleLoadedDirectlyGivesOneErrorNamingTheChain) {
+    TestWorld world(FixtureAssets());
+    EXPECT_EQ(Resources::Load<Prefab>("Prefabs/LoopA"), nullptr);
+    auto errors = world.errors();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("template cycle Prefabs/LoopA -> Prefabs/LoopB -> Prefabs//LoopA"), std::string::npos)
+        << errors[0];
+    EXPECT_NE(Resources::Load<Prefab>("Prefabs/Thing"), nullptr) << "other templates still load";
+}
+
+TEST(SceneTemplates, DeepNestingIsAnErrorNotAStackOverflow) {
+    TestWorld world;
+    for (int levels : {SceneBuilder::kMaxDepth + 1, 5000}) {
+        SCOPED_TRACE(levels);
+        std::string text;
+        for (int i = 0; i < levels; ++i) text += "{\"name\": \"L\", \"children\": [";
+        for (int i = 0; i < levels; ++i) text += "]}";
+        try {
+            Prefab::FromJson(text, "Deep", "Deep.prefab.json");
+            ADD_FAILURE() << "no error";
+        } catch (const SceneDataError& e) {
+            EXPECT_NE(std::string(e.what()).find("nested deeper than"), std::string::npos) << e.what();
+        }
+    }
+    std::string ok;
+    for (int i = 0; i < SceneBuilder::kMaxDepth; ++i) ok += "{\"name\": \"L\", \"children\": [";
+    for (int i = 0; i < SceneBuilder::kMaxDepth; ++i) ok += "]}";
+    EXPECT_NE(Prefab::FromJson(ok, "Deep", "Deep.prefab.json"), nullptr);
+}
 
 }  // namespace

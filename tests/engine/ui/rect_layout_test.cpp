@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 #include "UITestUtil.h"
 #include "engine/platform/Screen.h"
 #include "engine/testing/TestWorld.h"
@@ -208,6 +211,44 @@ TEST(LayoutGroups, VerticalAndGrid) {
     EXPECT_NEAR(ScreenRect(cells[4]).x, 300, 1e-3f);
     EXPECT_NEAR(ScreenRect(cells[4]).yMax(), 300 - 2 * 55, 1e-3f);
     EXPECT_NEAR(ScreenRect(cells[4]).width, 100, 1e-3f);
+}
+
+TEST(LayoutGroups, GridWithHostileCellSizesAndSpacingLaysOutWithoutOverflow) {
+    // Cell counts came from converting huge or infinite quotients to int.
+    struct Case {
+        const char* what;
+        Vector2 cell;
+        Vector2 spacing;
+        GridLayoutGroup::Constraint constraint;
+        int count;
+    };
+    const Case cases[] = {
+        {"cells of -1e10", {-1e10f, -1e10f}, {0, 0}, GridLayoutGroup::Constraint::Flexible, 0},
+        {"cells of 1e-300 (zero as float)", {1e-30f, 1e-30f}, {0, 0}, GridLayoutGroup::Constraint::Flexible, 0},
+        {"tiny cells and spacing", {1e-30f, 1e-30f}, {1e-38f, 1e-38f}, GridLayoutGroup::Constraint::Flexible, 0},
+        {"huge spacing", {100, 50}, {3e38f, 3e38f}, GridLayoutGroup::Constraint::Flexible, 0},
+        {"infinite spacing", {100, 50}, {INFINITY, -INFINITY}, GridLayoutGroup::Constraint::Flexible, 0},
+        {"column count of INT_MAX", {100, 50}, {10, 5}, GridLayoutGroup::Constraint::FixedColumnCount, INT_MAX},
+        {"row count of INT_MAX", {100, 50}, {10, 5}, GridLayoutGroup::Constraint::FixedRowCount, INT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TestWorld world;
+        Canvas* canvas = uitest::MakeCanvas("Canvas");
+        RectTransform* grid =
+            uitest::MakeRect("Grid", canvas->transform(), {0, 0}, {0, 0}, {300, 0}, {230, 300}, {0, 0});
+        auto* g = grid->gameObject()->AddComponent<GridLayoutGroup>();
+        g->cellSize = c.cell;
+        g->spacing = c.spacing;
+        g->constraint = c.constraint;
+        g->constraintCount = c.count;
+        for (int i = 0; i < 5; ++i) uitest::MakeRect("Cell", grid, {}, {}, {}, {1, 1});
+        for (auto axis : {GridLayoutGroup::Axis::Horizontal, GridLayoutGroup::Axis::Vertical}) {
+            g->startAxis = axis;
+            LayoutRebuilder::Run(grid);
+        }
+        world.Step();
+    }
 }
 
 TEST(RectTransformLayout, InstantiateCopiesRectsAndWidgetRefs) {

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Application.h"
+
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Graphics.h"
@@ -213,4 +219,61 @@ TEST_F(AdsTest, PlaceholderPageIsDrawnWhileAnAdIsUp) {
     engine::Color32 corner = shot.at(5, 5);  // the page background, not the black clear
     EXPECT_GT(corner.r, 20);
     EXPECT_EQ(corner.r, shot.at(300, 5).r);
+}
+
+namespace {
+
+std::filesystem::path AdsStatsFile() {
+    return std::filesystem::path(engine::Application::persistentDataPath()) / "OutsideAds.json";
+}
+
+std::string ReadAll(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+// Shows one interstitial and answers its impression depth.
+int ShowOne(engine::TestWorld& world, MediationManager& m) {
+    world.StepSeconds(1.0);
+    m.ShowAd(AdType::Interstitial);
+    world.Step();
+    return outside::Recorder::Last("ads", "OnInterstitialAdOpening").data["impressionDepth"].get<int>();
+}
+
+}  // namespace
+
+TEST_F(AdsTest, ImpressionCountsAreReplacedWholeNeverTruncated) {
+    std::filesystem::create_directories(AdsStatsFile().parent_path());
+    std::ofstream(AdsStatsFile()) << R"({"impressionDepth": 41, "lifetimeRevenue": 2.5})";
+    auto m = Build();
+    EXPECT_EQ(ShowOne(world, *m), 42);
+    EXPECT_EQ(nlohmann::json::parse(ReadAll(AdsStatsFile()))["impressionDepth"], 42);
+    EXPECT_FALSE(std::filesystem::exists(AdsStatsFile().string() + ".tmp"));
+
+    // A write that cannot happen is reported and leaves the good file as it was.
+    const std::string good = ReadAll(AdsStatsFile());
+    std::filesystem::create_directory(AdsStatsFile().string() + ".tmp");
+    world.StepSeconds(3.0);
+    EXPECT_EQ(ShowOne(world, *m), 43);
+    EXPECT_EQ(ReadAll(AdsStatsFile()), good);
+    ASSERT_EQ(world.errorCount(), 1u);
+    EXPECT_NE(world.errors()[0].find("OutsideAds.json"), std::string::npos);
+}
+
+TEST(AdsStats, OutOfRangeStoredCountsStartAgainWithOneError) {
+    for (const char* text : {R"({"impressionDepth": 1e300})", R"({"impressionDepth": 4294967297})",
+                             R"({"impressionDepth": -3})", R"([1])"}) {
+        SCOPED_TRACE(text);
+        engine::TestWorld world;
+        std::filesystem::create_directories(AdsStatsFile().parent_path());
+        std::ofstream(AdsStatsFile()) << text;
+        outside::Settings::Patch("ads", {{"init_delay_s", 0.1}, {"interstitial", {{"load_delay_s", 0.1}}}});
+        auto b = MediationSdk::BuildManager();
+        b.WithEnabledAdTypes({AdFlags::Everything});
+        auto m = b.Initialize();
+        EXPECT_EQ(ShowOne(world, *m), 1);
+        EXPECT_EQ(world.errorCount(), 1u);
+    }
 }

@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/Application.h"
+
 #include "engine/testing/TestWorld.h"
 #include "outside/common/Recorder.h"
 #include "outside/java/JavaBridge.h"
@@ -145,4 +152,64 @@ TEST_F(NotificationTest, RecordKeysOutOfOrderStillScheduleWithAWarning) {
     EXPECT_TRUE(NotificationPlugin::Find(4, e));
     EXPECT_TRUE(outside::Recorder::Last("java", "Notification.record").data["asDocumented"] == false);
     EXPECT_EQ(world.log().entries().size(), 1u);
+}
+
+TEST_F(NotificationTest, NumbersOutsideTheirRangeAreRefused) {
+    // 4294967297 was stored as id 1; times near the 64-bit limits overflowed the catch-up.
+    struct Case {
+        const char* what;
+        std::string record;
+    };
+    const std::vector<Case> cases = {
+        {"id beyond int", Without(Record(1, kNow, 0), "\"id\":1", "\"id\":4294967297")},
+        {"target time near 2^63", Record(1, INT64_MAX - 5, 0)},
+        {"target time near -2^63", Record(1, INT64_MIN + 5, 1000)},
+        {"repeat rate near 2^63", Record(1, kNow - 10, INT64_MAX - 1)},
+        {"target time beyond 2^64", Without(Record(1, kNow, 0), std::to_string(kNow), "18446744073709551616")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_THROW(Call("initNotification", {c.record}), JavaException);
+    }
+    EXPECT_TRUE(NotificationPlugin::Scheduled().empty());
+    world.Step();
+}
+
+TEST_F(NotificationTest, StoredRecordsWithHostileNumbersAreLeftOut) {
+    Call("initNotification", {Record(7, kNow + 5000, 0)});
+    const auto file = std::filesystem::path(engine::Application::persistentDataPath()) / "OutsideNotifications.json";
+    nlohmann::json doc = nlohmann::json::parse(std::ifstream(file));
+    nlohmann::json bad = doc["notifications"][0];
+    bad["id"] = 8;
+    bad["delivered"] = 2147483647;  // one more delivery would overflow
+    bad["nextTime"] = kNow - 1;
+    doc["notifications"].push_back(bad);
+    bad["id"] = 4294967297LL;
+    doc["notifications"].push_back(bad);
+    bad["id"] = 9;
+    bad["repeatRate"] = INT64_MAX;
+    doc["notifications"].push_back(bad);
+    std::ofstream(file) << doc.dump();
+
+    NotificationPlugin::Reset();
+    NotificationPlugin::SetClock([] { return g_now; });
+    auto list = NotificationPlugin::Scheduled();
+    ASSERT_EQ(list.size(), 2u);  // 7 and 8
+    EXPECT_EQ(list[1].id, 8);
+    EXPECT_EQ(list[1].deliveredCount, 2147483647);  // due: delivered again, no overflow
+    EXPECT_EQ(world.errorCount(), 1u);
+}
+
+TEST_F(NotificationTest, AFailedWriteIsReportedAndKeepsTheStoredFile) {
+    Call("initNotification", {Record(7, kNow + 5000, 0)});
+    const auto file = std::filesystem::path(engine::Application::persistentDataPath()) / "OutsideNotifications.json";
+    std::stringstream before;
+    before << std::ifstream(file).rdbuf();
+    std::filesystem::create_directory(file.string() + ".tmp");  // the temporary file cannot be written
+    Call("initNotification", {Record(8, kNow + 5000, 0)});
+    std::stringstream after;
+    after << std::ifstream(file).rdbuf();
+    EXPECT_EQ(after.str(), before.str());
+    ASSERT_EQ(world.errorCount(), 1u);
+    EXPECT_NE(world.errors()[0].find("OutsideNotifications.json"), std::string::npos);
 }

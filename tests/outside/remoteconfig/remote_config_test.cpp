@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/object/Engine.h"
 #include "engine/platform/Application.h"
@@ -67,4 +70,24 @@ TEST(RemoteConfig, ValuesAreKeptBetweenRunsAndAFailedFetchKeepsThem) {
     ASSERT_TRUE(outside::Worker::WaitIdle(5.0));
     EXPECT_FALSE(result);
     EXPECT_EQ(RemoteConfig::DefaultInstance().GetValue("big").LongValue(), 5000000000LL);
+}
+
+TEST(RemoteConfig, AFailedWriteIsReportedAndKeepsTheStoredFile) {
+    engine::TestWorld world;
+    Server({{"k", "1"}});
+    RemoteConfig::DefaultInstance().FetchAndActivateAsync([](bool) {});
+    ASSERT_TRUE(outside::Worker::WaitIdle(5.0));
+    const auto file = std::filesystem::path(engine::Application::persistentDataPath()) / "OutsideRemoteConfig.json";
+    std::stringstream before;
+    before << std::ifstream(file).rdbuf();
+    ASSERT_FALSE(before.str().empty());
+    std::filesystem::create_directory(file.string() + ".tmp");
+    Server({{"k", "2"}});
+    RemoteConfig::DefaultInstance().FetchAndActivateAsync([](bool) {});
+    ASSERT_TRUE(outside::Worker::WaitIdle(5.0));
+    std::stringstream after;
+    after << std::ifstream(file).rdbuf();
+    EXPECT_EQ(after.str(), before.str());
+    EXPECT_GE(world.errorCount(), 1u);
+    EXPECT_NE(world.errors()[0].find("OutsideRemoteConfig.json"), std::string::npos);
 }

@@ -1,0 +1,34 @@
+#include "outside/common/Worker.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <limits>
+#include <thread>
+
+#include "engine/testing/TestWorld.h"
+
+TEST(OutsideWorker, ResetWhileTheWorkerWaitsForADueTime) {
+    // The worker waited on the due time inside the task that Reset frees (a store
+    // review asked for just before quitting); the sanitizer build catches a relapse.
+    engine::TestWorld world;
+    std::atomic<int> ran{0};
+    outside::Worker::After(0.5, [&] { ran += 100; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    outside::Worker::Reset();
+    outside::Worker::After(0.0, [&] { ++ran; });
+    ASSERT_TRUE(outside::Worker::WaitIdle(5.0));
+    EXPECT_EQ(ran.load(), 1);
+}
+
+TEST(OutsideWorker, HugeDelaysDoNotOverflowTheClock) {
+    engine::TestWorld world;
+    std::atomic<int> ran{0};
+    for (double d : {1e300, std::numeric_limits<double>::infinity(), -1e300})
+        outside::Worker::After(d, [&] { ++ran; });
+    for (int i = 0; i < 500 && ran.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(ran.load(), 1);  // only the negative one is due
+    EXPECT_EQ(outside::Worker::pending(), 2);
+    outside::Worker::Reset();
+}
