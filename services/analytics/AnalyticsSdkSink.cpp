@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "core/KIVDebugExtensions.h"
 #include "core/StartupRegistry.h"
 #include "engine/log/Log.h"
 #include "engine/object/Engine.h"
@@ -73,7 +74,8 @@ std::string AnalyticsSdkSink::CutToUtf16Units(std::string_view text, std::size_t
 }
 
 void AnalyticsSdkSink::Subscribe() {
-    engine::Log::Info("Analytics services initialise");
+    // On the Analytics channel: a plain run keeps its console quiet.
+    KIV::Log(KIVDebug::Analytics, "Analytics services initialise");
     AnalyticsManager::OnLogEvent().Unsubscribe(&AnalyticsSdkSink::Log);
     AnalyticsManager::OnLogEvent().Subscribe(&AnalyticsSdkSink::Log);
     RefreshCollectScreenViewEvent();
