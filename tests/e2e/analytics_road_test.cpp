@@ -1,4 +1,4 @@
-// Analytics from the start of the game: screen views of the menu and the channel reach both sinks' file in
+// Analytics from the start of the game: screen views of the menu, the kitchen and the channel reach both sinks' file in
 // order, and banner impressions log the remote revenue levels once each.
 
 #include <gtest/gtest.h>
@@ -68,6 +68,8 @@ TEST(AnalyticsRoad, ScreenViewsInBothSinksAndLevelsFromBannerImpressions) {
         }
     };
     wait();
+    PrototypeHelpers::ChangeLevel(Scenes::RecipeSelection);  // the kitchen
+    ASSERT_TRUE(Settled(world, "RecipeSelection"));
     PrototypeHelpers::ChangeLevel(Scenes::YouTubeMainPage);  // no banner there
     ASSERT_TRUE(Settled(world, "YouTubeMainPage"));
     PrototypeHelpers::ChangeLevel(Scenes::MainMenu);  // the banner again: a second impression
@@ -78,9 +80,10 @@ TEST(AnalyticsRoad, ScreenViewsInBothSinksAndLevelsFromBannerImpressions) {
     auto views = ScreenViews(events);
     std::vector<std::pair<std::string, std::string>> menuAndChannel;
     for (const auto& v : views)
-        if (v.second == "MainMenu" || v.second == "YouTubeMainPage") menuAndChannel.push_back(v);
+        if (v.second == "MainMenu" || v.second == "RecipeSelection" || v.second == "YouTubeMainPage") menuAndChannel.push_back(v);
     const std::vector<std::pair<std::string, std::string>> expected = {
-        {"engine", "MainMenu"}, {"sdk", "MainMenu"}, {"engine", "YouTubeMainPage"}, {"sdk", "YouTubeMainPage"},
+        {"engine", "MainMenu"}, {"sdk", "MainMenu"}, {"engine", "RecipeSelection"}, {"sdk", "RecipeSelection"},
+        {"engine", "YouTubeMainPage"}, {"sdk", "YouTubeMainPage"},
         {"engine", "MainMenu"}, {"sdk", "MainMenu"}};
     EXPECT_EQ(menuAndChannel, expected);
 
