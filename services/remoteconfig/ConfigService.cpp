@@ -63,8 +63,11 @@ ConfigService::ConfigService() {
 }
 
 engine::Routine ConfigService::GetEnumerator() {
+    // The frame's parameter keeps the state alive and the predicate holds a plain pointer: a shared
+    // pointer copied into the awaited predicate lost a count in the sanitizer build.
     return [](std::shared_ptr<State> state) -> engine::Routine {
-        co_await engine::WaitWhile([state] { return !state->isDone.load(); });
+        const State* raw = state.get();
+        co_await engine::WaitWhile([raw] { return !raw->isDone.load(); });
     }(state_);
 }
 

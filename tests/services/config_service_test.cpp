@@ -119,16 +119,14 @@ TEST_F(ConfigServiceTest, OfflineTheServiceStillBecomesDoneAndATransitionGoesOn)
     auto s = RemoteConfig::GetService();
     auto& config = dynamic_cast<ConfigService&>(*s);
     EXPECT_TRUE(config.keepWaiting());
-    bool finished = false;
-    engine::Tasks::Start([](std::shared_ptr<RemoteConfig::IService> s, bool& finished) -> engine::Routine {
-        co_await s->GetEnumerator();
-        finished = true;
-    }(s, finished));
+    // As a transition waits for a loadable: its routine runs until the service is done.
+    engine::TaskHandle wait = engine::Tasks::Start(s->GetEnumerator());
     world->Step();
-    EXPECT_FALSE(finished);
+    EXPECT_TRUE(wait.running());
     WaitDone(*s);
     world->Step(2);
-    EXPECT_TRUE(finished);
+    EXPECT_FALSE(wait.running());
+    EXPECT_FALSE(wait.failed());
     EXPECT_FLOAT_EQ(s->progress(), 1.0f);
     EXPECT_FALSE(config.keepWaiting());
     EXPECT_EQ(RemoteConfig::GetString("anything", "d"), "");  // the SDK's default, not the caller's
