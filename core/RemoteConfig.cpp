@@ -72,6 +72,15 @@ std::map<std::string, std::string> RemoteConfig::GetDictionary(const std::string
                                                    [&](IService& s) { return s.GetDictionary(key); });
 }
 
+std::optional<nlohmann::ordered_json> RemoteConfig::GetValueDictionary(const std::string& key, bool throwOnNotFound) {
+    return Get<std::optional<nlohmann::ordered_json>>(std::nullopt, throwOnNotFound,
+                                                      [&](IService& s) { return s.GetValueDictionary(key); });
+}
+
+std::optional<nlohmann::ordered_json> RemoteConfig::IService::GetValueDictionary(const std::string& key) {
+    throw KeyNotFound(key);
+}
+
 void RemoteConfig::Reset() { service = nullptr; }
 
 ENGINE_RESET_HOOK(RemoteConfig, &RemoteConfig::Reset);

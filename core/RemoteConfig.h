@@ -7,6 +7,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +34,10 @@ class RemoteConfig {
         virtual std::int32_t GetInt(const std::string& key) = 0;
         virtual bool GetBool(const std::string& key) = 0;
         virtual std::map<std::string, std::string> GetDictionary(const std::string& key) = 0;
+        // The value as a JSON object with its members in text order and typed values (numbers with a
+        // point or exponent, or beyond 64 bits, as doubles; others as 64-bit integers); none for an
+        // empty or unreadable text. A service without typed values throws KeyNotFound.
+        virtual std::optional<nlohmann::ordered_json> GetValueDictionary(const std::string& key);
     };
 
     class KeyNotFound : public std::out_of_range {
@@ -70,6 +76,9 @@ class RemoteConfig {
     static std::map<std::string, std::string> GetDictionary(const std::string& key,
                                                             std::map<std::string, std::string> defaultValue = {},
                                                             bool throwOnNotFound = false);
+    // A failure gives none (or is thrown on when asked); a missing dictionary passes through as none.
+    static std::optional<nlohmann::ordered_json> GetValueDictionary(const std::string& key,
+                                                                    bool throwOnNotFound = false);
     static void Reset();
 
   private:
