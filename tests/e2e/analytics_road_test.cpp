@@ -29,7 +29,7 @@ bool Settled(engine::TestWorld& world, const std::string& scene) {
            (world.StepSeconds(0.6), true);
 }
 
-std::vector<nlohmann::json> FileEvents(const engine::TestWorld& world) {
+std::vector<nlohmann::json> FileEvents(const engine::TestWorld& /*the world whose data folder it reads*/) {
     std::vector<nlohmann::json> out;
     std::ifstream in(std::filesystem::path(engine::Application::persistentDataPath()) / "OutsideAnalytics.jsonl");
     for (std::string line; std::getline(in, line);)
