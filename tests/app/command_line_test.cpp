@@ -32,9 +32,12 @@ GameRun Game(const std::string& args) {
     return r;
 }
 
+// Lines other than information: a debug build also prints its channels' info lines.
 int ErrorLines(const std::string& err) {
     int n = 0;
-    for (std::size_t at = 0; (at = err.find('\n', at)) != std::string::npos; ++at) ++n;
+    std::size_t from = 0;
+    for (std::size_t at; (at = err.find('\n', from)) != std::string::npos; from = at + 1)
+        if (err.compare(from, 6, "[Info]") != 0) ++n;
     return n;
 }
 
