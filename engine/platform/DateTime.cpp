@@ -192,6 +192,11 @@ int DateTime::Weekday(std::int64_t localTicks) {
     return static_cast<int>((FloorDiv(localTicks, kTicksPerDay) + 1) % 7 + 7) % 7;
 }
 
+std::int64_t DateTime::TicksOf(int year, int month, int day, int hour, int minute) {
+    std::int64_t seconds = DaysFromCivil(year, month, day) * kDaySeconds + hour * 3600LL + minute * 60LL;
+    return kUnixEpochTicks + seconds * kTicksPerSecond;
+}
+
 bool DateTime::SetTimeZoneForTesting(const std::string& posixRule) {
     if (posixRule.empty()) {
         zoneOverride.reset();

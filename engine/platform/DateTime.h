@@ -30,6 +30,8 @@ class DateTime {
     static std::int64_t LocalMidnightTicks(std::int64_t localTicks);
     // Weekday of local ticks: Sunday 0 to Saturday 6.
     static int Weekday(std::int64_t localTicks);
+    // Ticks of a civil date and time (proleptic Gregorian; read as UTC or as local wall time).
+    static std::int64_t TicksOf(int year, int month, int day, int hour = 0, int minute = 0);
     static std::int64_t LocalNowTicks() { return UtcToLocalTicks(UtcNowTicks()); }
 
     // Replaces the device zone by a POSIX TZ rule ("CET-1CEST,M3.5.0,M10.5.0/3",

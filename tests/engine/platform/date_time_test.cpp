@@ -9,16 +9,7 @@ namespace {
 constexpr std::int64_t kHour = DateTime::kTicksPerSecond * 3600;
 constexpr std::int64_t kMinute = DateTime::kTicksPerSecond * 60;
 
-// Ticks of a civil date and time, read as UTC (or as local wall time).
-std::int64_t At(int y, int mo, int d, int h = 0, int mi = 0) {
-    std::tm tm{};
-    tm.tm_year = y - 1900;
-    tm.tm_mon = mo - 1;
-    tm.tm_mday = d;
-    tm.tm_hour = h;
-    tm.tm_min = mi;
-    return DateTime::kUnixEpochTicks + static_cast<std::int64_t>(timegm(&tm)) * DateTime::kTicksPerSecond;
-}
+std::int64_t At(int y, int mo, int d, int h = 0, int mi = 0) { return DateTime::TicksOf(y, mo, d, h, mi); }
 
 class DateTimeTest : public ::testing::Test {
   protected:
