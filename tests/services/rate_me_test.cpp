@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/SceneLoaderBase.h"
+#include "core/Languages.h"
 #include "core/SceneOffer.h"
+#include "engine/anim/Animator.h"
+#include "engine/object/Object.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "services/rateme/RateMeComponents.h"
 #include "engine/log/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
@@ -119,6 +126,54 @@ TEST_F(RateMeTest, QuestionTextFallsBack) {
     engine::LogCapture log(true);
     EXPECT_EQ(RateMeModule::GetLocalisedText(""), "Do you like our game? Tap the stars!");
     EXPECT_FALSE(RateMeModule::GetLocalisedAudio() == nullptr);
+}
+
+TEST(RateMeText, ALineWithOnlyTheNameGivesAnEmptyText) {
+    engine::WorldOptions o;
+    o.assetRoots = {std::string(KIV_TEST_FIXTURE_DIR) + "/services/rateme", KIV_TEST_ASSET_DIR};
+    engine::TestWorld world(o);
+    struct Case {
+        engine::SystemLanguage lang;
+        const char* text;
+    } cases[] = {
+        {engine::SystemLanguage::English, "Hello!"},
+        {engine::SystemLanguage::Russian, ""},  // the line holds only the name
+    };
+    for (const auto& c : cases) {
+        engine::Application::SetSystemLanguage(c.lang);
+        engine::LogCapture log(true);
+        EXPECT_EQ(RateMeModule::GetLocalisedText(), c.text) << engine::SystemLanguageName(c.lang);
+        EXPECT_EQ(log.Count(engine::LogType::Error), 0u);
+    }
+}
+
+// The shipped dialogue, pressed as a child would.
+TEST_F(RateMeTest, TheOfferSceneLightsStarsEnablesRateAndEndsAfterTheReview) {
+    ASSERT_TRUE(world.LoadScene("RateMeSceneCurrent"));
+    ASSERT_TRUE(RateMeModule::SetDialogueState(RateMeModule::DialogState::ShowWithScene));
+    auto stars = engine::FindObjectsOfType<StarScript>();
+    ASSERT_EQ(stars.size(), 5u);
+    std::sort(stars.begin(), stars.end(),
+              [](StarScript* a, StarScript* b) { return a->transform()->position().x < b->transform()->position().x; });
+    EXPECT_EQ(std::count_if(stars.begin(), stars.end(), [](StarScript* s) { return s->positive; }), 2);
+    EXPECT_TRUE(stars[3]->positive && stars[4]->positive);
+    auto* rate = engine::FindObjectOfType<RateButtonScript>();
+    ASSERT_TRUE(rate && rate->btn && rate->animator.get());
+    EXPECT_FALSE(rate->btn->interactable());
+    EXPECT_FALSE(rate->animator->enabled());
+
+    engine::PointerEventData press;
+    stars[2]->OnPointerDown(press);  // a bad rating chosen: rate wakes up, stars 1 to 3 lit
+    EXPECT_TRUE(rate->btn->interactable());
+    EXPECT_TRUE(rate->animator->enabled());
+    for (int i = 0; i < 5; ++i) EXPECT_FLOAT_EQ(stars[i]->starImage->color().a, i <= 2 ? 1.0f : RateMeModule::kDimAlpha);
+
+    stars[4]->OnPointerDown(press);  // five stars: rated after a second
+    Settle();
+    EXPECT_EQ(Reviews(), 1u);
+    EXPECT_EQ(ends, 1);
+    EXPECT_TRUE(lastAnswer);
+    EXPECT_FALSE(RateMeModule::IsVisible());
 }
 
 // --- The offer
