@@ -95,7 +95,9 @@ TEST_F(RateMeTest, AnswersCountOnceEach) {
         EXPECT_EQ(engine::PlayerPrefs::GetInt("RateMeModule:positive"), c.positive);
         EXPECT_EQ(Reviews(), c.reviews);
         EXPECT_EQ(ends, c.ends);
-        if (c.ends) EXPECT_EQ(lastAnswer, c.answer);
+        if (c.ends) {
+            EXPECT_EQ(lastAnswer, c.answer);
+        }
         RateMeModule::OnCloseDialogue = {};
     }
 }
