@@ -81,6 +81,12 @@ bool BufferController::RemoveTemporaryData(BufferKey key) {
     return state().temporaryInfo->erase(key) > 0;
 }
 
+bool BufferController::HasTemporaryData(BufferKey key) {
+    EnsureCreated();
+    auto it = state().temporaryInfo->find(key);
+    return it != state().temporaryInfo->end() && it->second.has_value();
+}
+
 void BufferController::OnSceneChangedHandler() {
     EnsureCreated();
     state().temporaryInfo->clear();

@@ -34,6 +34,8 @@ class BufferController {
 
     static bool RemoveMainData(BufferKey key);
     static bool RemoveTemporaryData(BufferKey key);
+    // Whether the temporary table holds a value under the key (no warning either way).
+    static bool HasTemporaryData(BufferKey key);
 
     // Empties the temporary table; the engine's scene-loaded event calls it.
     static void OnSceneChangedHandler();

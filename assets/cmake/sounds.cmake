@@ -61,12 +61,15 @@ foreach(lang English Russian)
     list(APPEND _outs "${_kiv_sound_dir}/MultiLanguage/${lang}/${n}.wav")
   endforeach()
   set(_stamp ${CMAKE_CURRENT_BINARY_DIR}/voices_${lang}.stamp)
+  # The rate-me dialogue also keeps its line as a built-in clip of its own folder.
+  set(_rateme ${_kiv_sound_dir}/../RateMeModuleRes/rateme_${lang}.wav)
   add_custom_command(OUTPUT ${_stamp}
-    BYPRODUCTS ${_outs}
+    BYPRODUCTS ${_outs} ${_rateme}
     COMMAND soundgen voices --table ${_kiv_voice_table} --language ${lang}
             --out ${_kiv_sound_dir}/MultiLanguage/${lang}
             --manifest ${CMAKE_CURRENT_BINARY_DIR}/voices_${lang}.manifest.json
             --espeak "${_kiv_espeak}"
+    COMMAND ${CMAKE_COMMAND} -E copy ${_kiv_sound_dir}/MultiLanguage/${lang}/kiv_rateme_dialogue.wav ${_rateme}
     COMMAND ${CMAKE_COMMAND} -E touch ${_stamp}
     DEPENDS soundgen ${_kiv_voice_table}
     COMMENT "Speaking the ${lang} voice lines"

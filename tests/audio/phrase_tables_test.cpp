@@ -66,7 +66,12 @@ TEST(PhraseTableTest, EveryPhraseHasItsClipsInBothLanguages) {
             EXPECT_NE(std::find(listed.begin(), listed.end(), name), listed.end());
         }
     }
-    for (const auto& [clip, entry] : clips) EXPECT_TRUE(servedBy.count(clip)) << clip << " serves no phrase";
+    // The rate-me dialogue's question is the one line outside the phrase tables.
+    for (const auto& [clip, entry] : clips) {
+        if (clip != "kiv_rateme_dialogue") {
+            EXPECT_TRUE(servedBy.count(clip)) << clip << " serves no phrase";
+        }
+    }
 
     // 212 clips: 155 wp, 36 bwp, 21 dw; two clips serve two phrases each.
     std::map<std::string, int> forms;

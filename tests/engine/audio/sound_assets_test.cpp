@@ -116,6 +116,8 @@ TEST(SoundAssets, VoiceTableCoversExactlyThePhraseClips) {
         EXPECT_TRUE(inTable.insert(c.at("clip").get<std::string>()).second) << "twice: " << c.at("clip");
     }
     auto names = VoiceClipNames();
+    // Besides the phrase clips, the rate-me dialogue's question.
+    EXPECT_EQ(inTable.erase("kiv_rateme_dialogue"), 1u);
     EXPECT_EQ(inTable, std::set<std::string>(names.begin(), names.end()));
 }
 
