@@ -15,6 +15,8 @@
 #include "outside/common/Settings.h"
 #include "outside/common/Worker.h"
 #include "outside/java/NotificationPlugin.h"
+#include "services/notifications/NotificationBuilder.h"
+#include "engine/scene/SceneManager.h"
 #include "services/notifications/NativeNotifications.h"
 #include "services/rateme/RateMeComponents.h"
 #include "services/rateme/RateMeModule.h"
@@ -79,6 +81,10 @@ TEST(RateMeRoad, AReplayWaitsForTheDialogueAndTheMenuCallsBackTomorrow) {
     // The main menu schedules tomorrow's notification 3 s after it opens.
     SceneLoaderBase::SwitchToScene("MainMenu");
     ASSERT_TRUE(world.WaitUntil([] { return Active() == "MainMenu" && Idle(); }, 5));
+    int builders = 0;  // the services place the menu's builder: its scene data cannot name the type
+    for (auto* go : engine::SceneManager::GetActiveScene().GetRootGameObjects())
+        builders += go->name() == "DailyNotification" && go->GetComponent<KIV::Notifications::NotificationBuilder>();
+    EXPECT_EQ(builders, 1);
     world.StepSeconds(3.5);
     auto all = outside::java::NotificationPlugin::Scheduled();
     ASSERT_EQ(all.size(), 1u);
