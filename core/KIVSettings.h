@@ -40,9 +40,9 @@ struct KIVSettingsData {
     std::uint32_t custom_global_assets_version = kNoVersion;
     bool static_awake_initialization = true;
     // Store hosts: the Android store's web pages, the iOS store's lookup service and its app pages.
-    std::string android_store_web_host = "https://play.google.com";
-    std::string ios_store_lookup_host = "https://itunes.apple.com";
-    std::string ios_store_app_host = "https://apps.apple.com";
+    std::string android_store_web_host = "https://store.example.com";
+    std::string ios_store_lookup_host = "https://lookup.example.org";
+    std::string ios_store_app_host = "https://apps.example.org";
     // The hidden service menu's four-digit access code.
     std::string hidden_menu_access_code = "7352";
 

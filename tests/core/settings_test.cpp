@@ -194,9 +194,9 @@ TEST(ConstSettingsTest, MarketAndUtmLinksPerPlatform) {
     const std::vector<Case> cases = {
         {RuntimePlatform::Android, "market://details?id=com.kiv.app",
          "market://details?id=com.kiv.app&referrer=utm_source%3DOpenSelf%26utm_medium%3Dkiv_referral"},
-        {RuntimePlatform::IPhonePlayer, "https://apps.apple.com/us/app/idcom.kiv.app",
+        {RuntimePlatform::IPhonePlayer, "https://apps.example.org/us/app/idcom.kiv.app",
          "https://kivgamescom.kiv.app.links.kiv-games.example/?link="
-         "https://apps.apple.com/app/apple-store/idcom.kiv.app"
+         "https://apps.example.org/app/apple-store/idcom.kiv.app"
          "&ibi=com.kiv.app&isi=com.kiv.app&utm_source=OpenSelf&utm_medium=kiv_referral&efr=1"},
         {RuntimePlatform::WindowsPlayer, "", ""},
         {RuntimePlatform::OSXPlayer, "", ""},
