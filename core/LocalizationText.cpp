@@ -34,7 +34,7 @@ void ParseJson(std::string_view content, LocalizationText& table) {
     nlohmann::json doc;
     try {
         doc = nlohmann::json::parse(content.begin(), content.end());
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
         throw Malformed(e.what());
     }
     if (!doc.is_object()) throw Malformed("expected an object");

@@ -87,6 +87,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "", true, {{"a", "A"}}},
         ParseCase{"JsonEmptyData", TextFormat::JsonSingleRoot, R"({"data": []})", "", true, {}},
         ParseCase{"JsonTruncated", TextFormat::JsonSingleRoot, R"({"data": [{"key": "a", "te)", "", false, {}},
+        ParseCase{"JsonNumberTooLarge", TextFormat::JsonSingleRoot, "8E29090", "", false, {}},
         ParseCase{"JsonNotAnObject", TextFormat::JsonSingleRoot, R"([1, 2])", "", false, {}},
         ParseCase{"JsonDataNotAnArray", TextFormat::JsonSingleRoot, R"({"data": "x"})", "", false, {}},
         ParseCase{"JsonKeyNotText", TextFormat::JsonSingleRoot, R"({"data": [{"key": 5, "text": "x"}]})", "", false,
