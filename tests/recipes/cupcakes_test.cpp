@@ -266,6 +266,11 @@ TEST(Cupcakes, EndButtonShownByTheFirstSweetEndsTheRecipeOnce) {
     EXPECT_FALSE(deco->endCanvasGO->activeSelf()) << "hidden until the first sweet";
     ASSERT_TRUE(cook.Drag("Decorating/Star", k.At("Decorating/Cupcake2")));
     ASSERT_TRUE(deco->endCanvasGO->activeSelf());
+    // A placed sweet can be moved again; it does not count twice.
+    cook.StepSeconds(0.2f);
+    ASSERT_TRUE(cook.Drag("Decorating/Star", k.At("Decorating/Cupcake3")));
+    EXPECT_NEAR(k.At("Decorating/Star").x, k.At("Decorating/Cupcake3").x, 0.05f);
+    EXPECT_EQ(deco->decoratingFood.size(), 7u);
     cook.StepSeconds(0.5f);
     ASSERT_TRUE(cook::PressWhenClickable(k.world, deco->endButton));
     ASSERT_TRUE(cook.RunUntilEnd());
