@@ -213,6 +213,29 @@ TEST(Cupcakes, ReplaysItsThirtySixEntriesUnattendedToTheVideoPage) {
     EXPECT_EQ(k.world.errorCount(), 0u) << k.world.errors().front();
 }
 
+// The overlay's pause holds the whole replay: its entry, its progress, the moving camera.
+TEST(Cupcakes, PausedReplayHoldsStillThenGoesOnToTheVideoPage) {
+    Kitchen k(true);
+    auto& cook = *k.cook;
+    auto* parent = k.parent();
+    ASSERT_LT(parent->sceneDuration() - 33.0f, 60.0f) << "the runner's timeout covers the rest";
+    // 33 s in: the sugar's entry, while the camera moves onto the bowl.
+    ASSERT_TRUE(cook.Replay(33.0f, 1.0f, [&] {
+        int index = parent->currentSimulatingIndex();
+        float progress = parent->currentSimulatingAction()->currentProgress();
+        engine::Vector3 cam = engine::Camera::main()->transform()->position();
+        EXPECT_LT(cam.y, 0.0f);
+        EXPECT_GT(cam.y, -1.6f) << "paused halfway onto the bowl";
+        cook.StepSeconds(2.0f);
+        EXPECT_EQ(parent->currentSimulatingIndex(), index);
+        EXPECT_FLOAT_EQ(parent->currentSimulatingAction()->currentProgress(), progress);
+        EXPECT_FLOAT_EQ(engine::Camera::main()->transform()->position().y, cam.y);
+    }));
+    EXPECT_EQ(cook.end, "scene YouTubeVideoPage");
+    EXPECT_EQ(cook.armings, 0);
+    EXPECT_EQ(k.world.errorCount(), 0u) << k.world.errors().front();
+}
+
 // The batter darkens every held frame, moving or not, until a channel reaches its bound.
 TEST(Cupcakes, BatterDarkensPerHeldFrameUntilABound) {
     struct Row {
