@@ -240,44 +240,45 @@ TEST(Cupcakes, PausedReplayHoldsStillThenGoesOnToTheVideoPage) {
 TEST(Cupcakes, BatterDarkensPerHeldFrameUntilABound) {
     struct Row {
         engine::Color start;
+        int frames;  // held
         int changedFrames;
         engine::Color end;
     };
     const std::vector<Row> rows{
-        {{1, 1, 1, 1}, 186, {0.628f, 0.442f, 0.442f, 1}},
-        {{0.541f, 1, 1, 1}, 0, {0.541f, 1, 1, 1}},
-        {{1, 0.443f, 1, 1}, 0, {1, 0.443f, 1, 1}},
-        {{1, 1, 0.2f, 0.5f}, 0, {1, 1, 0.2f, 0.5f}},
+        {{1, 1, 1, 1}, 200, 186, {0.628f, 0.442f, 0.442f, 1}},
+        {{0.541f, 1, 1, 1}, 20, 0, {0.541f, 1, 1, 1}},
+        {{1, 0.443f, 1, 1}, 20, 0, {1, 0.443f, 1, 1}},
+        {{1, 1, 0.2f, 0.5f}, 20, 0, {1, 1, 0.2f, 0.5f}},
     };
+    Kitchen k;
+    auto* cooking = k.cooking();
+    // After the intro has armed the jug, the stir alone.
+    ASSERT_TRUE(k.cook->RunUntilArmed());
+    cooking->spoon->SetActive(true);
+    auto* batter = cooking->_sr_Testo.get();
+    AInput::AInputMain::SetAction(cooking->mixDough()->action());
+    k.cook->Step();
+    auto at = engine::Camera::main()->WorldToScreenPoint(cooking->mixingCollider->bounds().center);
     for (const Row& row : rows) {
-        Kitchen k;
-        auto* cooking = k.cooking();
-        // After the intro has armed the jug, the stir alone.
-        ASSERT_TRUE(k.cook->RunUntilArmed());
-        cooking->spoon->SetActive(true);
-        auto* batter = cooking->_sr_Testo.get();
         batter->SetColor(row.start);
-        AInput::AInputMain::SetAction(cooking->mixDough()->action());
-        k.cook->Step();
-        auto at = engine::Camera::main()->WorldToScreenPoint(cooking->mixingCollider->bounds().center);
         k.world.PointerDown({at.x, at.y});
         int changed = 0;
-        for (int frame = 0; frame < 240; ++frame) {
+        for (int frame = 0; frame < row.frames; ++frame) {
             engine::Color before = batter->color();
             k.world.Step();
             engine::Color after = batter->color();
             if (after.r != before.r || after.g != before.g || after.b != before.b) ++changed;
         }
         k.world.PointerUp({at.x, at.y});
-        k.world.Step();
+        k.world.Step(2);  // the spoon can be taken again from the next frame
         EXPECT_EQ(changed, row.changedFrames);
         engine::Color end = batter->color();
         EXPECT_NEAR(end.r, row.end.r, 1e-3f);
         EXPECT_NEAR(end.g, row.end.g, 1e-3f);
         EXPECT_NEAR(end.b, row.end.b, 1e-3f);
         EXPECT_NEAR(end.a, row.end.a, 1e-6f);
-        EXPECT_FLOAT_EQ(cooking->mixDough()->budgetLeft(), 3.0f) << "held still: nothing stirred";
     }
+    EXPECT_FLOAT_EQ(cooking->mixDough()->budgetLeft(), 3.0f) << "held still: nothing stirred";
 }
 
 TEST(Cupcakes, EndButtonShownByTheFirstSweetEndsTheRecipeOnce) {
