@@ -206,18 +206,42 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
     auto tex = std::make_shared<Texture2D>(w, h);
     tex->name = name;
     auto& px = tex->pixels32();
-    for (int y = 0; y < h; ++y) {
-        for (int x = 0; x < w; ++x) {
-            float co = Coverage(outer, x, y);
-            if (co <= 0.0f) continue;
-            Color32& p = px[static_cast<std::size_t>(y) * w + x];
-            if (outlineColor && ow > 0.0f) {
-                float ci = Coverage(inner, x, y);
-                if (fill) Over(p, *fill, ci);
-                Over(p, *outlineColor, co - ci);
-            } else if (fill) {
-                Over(p, *fill, co);
+    const bool outlined = outlineColor && ow > 0.0f;
+    auto shade = [&](int x, int y, float co, float ci) {
+        Color32& p = px[static_cast<std::size_t>(y) * w + x];
+        if (outlined) {
+            if (fill) Over(p, *fill, ci);
+            Over(p, *outlineColor, co - ci);
+        } else if (fill) {
+            Over(p, *fill, co);
+        }
+    };
+    // A convex shape holds every point of a block whose four corners it holds, so such a block is
+    // covered whole without testing each pixel: the same pixels, far fewer inside tests.
+    const bool convex = shape != "polygon";
+    // What shading gives a still empty pixel wholly inside: the fill alone (the outline's share is 0).
+    Color32 solid(0, 0, 0, 0);  // a new texture starts transparent
+    if (fill) Over(solid, *fill, 1.0f);
+    constexpr int kBlock = 8;
+    for (int by = 0; by < h; by += kBlock) {
+        for (int bx = 0; bx < w; bx += kBlock) {
+            const int ex = std::min(bx + kBlock, w), ey = std::min(by + kBlock, h);
+            auto holds = [&](const Inside& in) {
+                return in(float(bx), float(by)) && in(float(ex), float(by)) && in(float(bx), float(ey)) &&
+                       in(float(ex), float(ey));
+            };
+            if (convex && holds(outer) && (!outlined || holds(inner))) {
+                for (int y = by; y < ey; ++y)
+                    std::fill(px.begin() + static_cast<std::ptrdiff_t>(y) * w + bx,
+                              px.begin() + static_cast<std::ptrdiff_t>(y) * w + ex, solid);
+                continue;
             }
+            for (int y = by; y < ey; ++y)
+                for (int x = bx; x < ex; ++x) {
+                    float co = Coverage(outer, x, y);
+                    if (co <= 0.0f) continue;
+                    shade(x, y, co, outlined ? Coverage(inner, x, y) : 0.0f);
+                }
         }
     }
 
