@@ -50,8 +50,9 @@ constexpr std::initializer_list<PName> kPhrases = {
 std::vector<std::string> bannerCalls;
 
 // The shipped scene in a world of the shipped assets, with the two persistent
-// overlays the start scene would have placed, every phrase a clip of 1 s and
-// the banner requests recorded.
+// overlays the start scene would have placed and the banner requests recorded.
+// Saying a phrase answers 1 s; the script reads the build's voice clips (a clip
+// of 1 s stands in for any the build lacks).
 struct Cookies {
     engine::TestWorld world;
     recipe_test::Clips clips{kPhrases, 1.0f};
@@ -87,12 +88,17 @@ struct Cookies {
         });
     }
     // Plus one press past the needed value, minus back, start.
-    void SetTimer(KitchenTimer& timer, const std::string& path) {
+    void SetTimer(KitchenTimer& timer, const std::string& path, const std::string& display) {
         ASSERT_TRUE(WaitTimerOpen(timer)) << path;
         for (int i = 0; i <= timer.preset.neededTime; ++i) ASSERT_TRUE(Tap(path + "/Plus"));
         ASSERT_TRUE(Tap(path + "/Minus"));
         ASSERT_EQ(timer.currentTime, timer.preset.neededTime);
+        EXPECT_EQ(Display(timer), display);
         ASSERT_TRUE(Tap(path + "/Start"));
+    }
+    static std::string Display(const KitchenTimer& t) {
+        return t.textLeftL->text() + t.textLeftR->text() + t.textSeperator->text() + t.textRightL->text() +
+               t.textRightR->text();
     }
     void MixDough() {
         for (const char* step : {"Egg1", "Egg2", "Sugar", "Mixer", "Butter", "Salt", "Flour", "Soda", "Lemon", "Mixer",
@@ -101,7 +107,7 @@ struct Cookies {
     }
     // The fridge timer stands under the scene root while it is open.
     void ChillDough() {
-        SetTimer(dough()->timer, "FridgeTimer");
+        SetTimer(dough()->timer, "FridgeTimer", "50:00");  // the voice asks for 5 minutes
         ASSERT_TRUE(Tap("Dough/Fridge"));
         ASSERT_TRUE(Tap("Dough/Fridge"));
     }
@@ -111,7 +117,7 @@ struct Cookies {
     void Bake() {
         ASSERT_TRUE(Tap("Baking/Tray1"));
         ASSERT_TRUE(Tap("Baking/Tray2"));
-        SetTimer(baking()->timer, "Baking/Oven/OvenTimer");
+        SetTimer(baking()->timer, "Baking/Oven/OvenTimer", "40:00");
     }
     // Straight to a sub-scene, for the checks of its own steps (once the dough
     // has armed its eggs, so that nothing of it is pending).
@@ -233,6 +239,92 @@ TEST(Cookies, ShakerWaitsForItsPhraseThenEndsTheRecipe) {
     EXPECT_NEAR(engine::Time::time() - tapped, length, 0.1);
     EXPECT_EQ(c.cook->phrases, Names({PName::OneEgg, PName::SpreadTheCookiesWithPowderedSugar})) << "no end phrase";
     EXPECT_EQ(c.cook->end, "video Cookies, key Cookies, pop-up");
+}
+
+// Either egg may come first, and the same egg tapped twice counts as the second.
+TEST(Cookies, EitherEggTapCountsOneEgg) {
+    const struct {
+        const char* first;
+        const char* second;
+    } orders[] = {{"Egg1", "Egg2"}, {"Egg2", "Egg1"}, {"Egg1", "Egg1"}};
+    for (const auto& o : orders) {
+        SCOPED_TRACE(std::string(o.first) + " then " + o.second);
+        Cookies c;
+        auto* d = c.dough();
+        ASSERT_TRUE(c.Tap(std::string("Dough/") + o.first));
+        EXPECT_EQ(c.cook->phrases.back(), KIV::Enum::Name(PName::More));
+        EXPECT_TRUE(cook::CookScript::Accepted(d->egg1Collider.get())) << "the eggs stay armed";
+        ASSERT_TRUE(c.Tap(std::string("Dough/") + o.second));
+        EXPECT_EQ(d->_eggsLeftToTake, 0);
+        EXPECT_TRUE(cook::CookScript::Armed().empty());
+        // The sugar is armed with its phrase, one egg clip later.
+        ASSERT_TRUE(c.cook->RunUntil([&] { return cook::CookScript::Accepted(d->sugarCollider.get()); }, 2.0f));
+        EXPECT_EQ(c.cook->phrases.back(), KIV::Enum::Name(PName::SomeSugar));
+        EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
+    }
+}
+
+// The switches under the fade: a second call while one runs switches nothing,
+// yet outside a replay the banner request is made again; a replay asks for none.
+TEST(Cookies, SwitchesAskForTheBannerPlaceOutsideAReplay) {
+    const struct {
+        SceneNumber to;
+        bool replay;
+        std::vector<std::string> banner;
+    } cases[] = {
+        {SceneNumber::_2, false, {"BottomLeft", "BottomLeft"}},
+        {SceneNumber::_3, false, {"BottomCenter", "BottomCenter"}},
+        {SceneNumber::_2, true, {}},
+        {SceneNumber::_3, true, {}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(KIV::Enum::Name(k.to) + (k.replay ? " in a replay" : " live"));
+        Cookies c(k.replay);
+        auto* p = c.parent();
+        // A replay first clears its opaque fader.
+        c.cook->StepSeconds(1.2f);
+        auto sw = [&] { k.to == SceneNumber::_2 ? p->SwitchScene2() : p->SwitchScene3(); };
+        sw();
+        c.cook->StepSeconds(0.5f);
+        sw();
+        EXPECT_EQ(bannerCalls, k.banner);
+        // One switch of 2 s, counted from the first call.
+        c.cook->StepSeconds(1.6f);
+        EXPECT_EQ(p->currentScene(), k.to);
+        EXPECT_FALSE(p->isInTransition());
+        EXPECT_FLOAT_EQ(p->fader->color().a, 0.0f) << "no second fade followed";
+        EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
+    }
+}
+
+// Taking the dough out at once lets the fridge count-down run on into the
+// baking sub-scene: its steps stop the sheeter phrase, its end closes the timer
+// there and says its phrase; the baking goes on with no error line.
+TEST(Cookies, QuickTakeOutLetsTheFridgeCountDownRunIntoTheBaking) {
+    Cookies c;
+    // A long "let's wait" puts the count-down's steps after the switch.
+    auto said = KIV::GameAudioSeam::playPhrase;
+    KIV::GameAudioSeam::playPhrase = [said](int phrase, float fade, bool loop) {
+        float length = said(phrase, fade, loop);
+        return phrase == static_cast<int>(PName::LetsWait) ? 4.0f : length;
+    };
+    ASSERT_NO_FATAL_FAILURE(c.MixDough());
+    ASSERT_NO_FATAL_FAILURE(c.ChillDough());
+    auto* d = c.dough();
+    ASSERT_GT(d->timer.currentTime, 0) << "taken out before the count-down ended";
+    ASSERT_TRUE(c.cook->RunUntil([&] { return c.baking()->gameObject()->activeInHierarchy(); }));
+    int stopsAtBaking = c.cook->speechStops;
+    ASSERT_TRUE(c.cook->RunUntil([&] { return c.cook->phrases.back() == KIV::Enum::Name(PName::TimeIsUpTakeTheDoughOff); }));
+    auto& p = c.cook->phrases;
+    EXPECT_EQ(std::vector<std::string>(p.end() - 2, p.end()),
+              Names({PName::PutTheDoughIntoTheSheeter, PName::TimeIsUpTakeTheDoughOff}));
+    EXPECT_GT(c.cook->speechStops, stopsAtBaking) << "the count-down's steps stop the speech";
+    EXPECT_EQ(d->timer.currentTime, 0);
+    // The closed timer goes back under the fridge, hidden with the dough.
+    c.cook->StepSeconds(0.6f);
+    EXPECT_EQ(d->timer.body()->parent(), d->fridgeCollider->transform());
+    ASSERT_NO_FATAL_FAILURE(c.CutPass());
+    EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
 }
 
 }  // namespace
