@@ -13,6 +13,7 @@
 #include "audio/PName.h"
 #include "core/AdsBridge.h"
 #include "core/Enum.h"
+#include "core/Utils.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
 #include "engine/render/SpriteRenderer.h"
@@ -324,6 +325,35 @@ TEST(Cookies, QuickTakeOutLetsTheFridgeCountDownRunIntoTheBaking) {
     c.cook->StepSeconds(0.6f);
     EXPECT_EQ(d->timer.body()->parent(), d->fridgeCollider->transform());
     ASSERT_NO_FATAL_FAILURE(c.CutPass());
+    EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
+}
+
+}  // namespace
+
+namespace {
+
+// The scene's clips that the steps' timing leans on.
+TEST(Cookies, ClipLengthsTheStepsLeanOn) {
+    Cookies c;
+    auto* d = c.dough();
+    auto* b = c.baking();
+    auto len = [](const engine::Ref<engine::Animator>& a, const std::string& state) {
+        return KIV::Utils::GetClipLength(a.get(), state);
+    };
+    const struct {
+        const char* why;
+        bool holds;
+    } rules[] = {
+        {"the foam starts 2.6 s into the mixer clip", len(d->blenderAnimator, d->blenderTakeAnim) >= 2.6f},
+        {"the soda fizzes 1.5 s into the lemon clip", len(d->lemonAnimator, d->lemonTakeAnim) >= 1.5f},
+        {"the dough shows 1.5 s into the kneading", len(d->blenderAnimator, d->blenderMixDoughAnim) >= 1.5f},
+        {"the sheet shows 0.03 s before the sheeter ends", len(b->machineDoughAnimator, b->machineDoughRollAnim) > 0.3f},
+        {"the mix phrase (salt clip) comes before the mixer is armed (sugar clip)",
+         len(d->saltAnimator, d->saltTakeAnim) <= len(d->sugarAnimator, d->sugarTakeAnim)},
+        {"a tray goes in within its 1 s entry", len(b->bakingTray1Animator, b->bakingTray1OvenAnim) <= 1.0f &&
+                                                    len(b->bakingTray2Animator, b->bakingTray2OvenAnim) <= 1.0f},
+    };
+    for (const auto& r : rules) EXPECT_TRUE(r.holds) << r.why;
     EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
 }
 
