@@ -79,7 +79,8 @@ void CookiesBakingController::SStart() {
 }
 
 float CookiesBakingController::SheeterLength() const {
-    return Len(bowlDoughAnimator.get(), bowlDoughTakeAnim) + Len(machineDoughAnimator.get(), machineDoughRollAnim);
+    return Len(bowlDoughAnimator.get(), bowlDoughTakeAnim) +
+           Len(machineDoughAnimator.get(), machineDoughRollAnim);
 }
 
 const engine::Ref<engine::Animator>& CookiesBakingController::PassCookies() const {
@@ -134,8 +135,10 @@ void CookiesBakingController::FillBakingTray() {
 }
 
 void CookiesBakingController::PutBakingTrayInOven(engine::Collider2D* tray) {
-    if (tray && tray == bakingTray1Collider.get()) PlayState(bakingTray1Animator, bakingTray1OvenAnim);
-    else PlayState(bakingTray2Animator, bakingTray2OvenAnim);
+    if (tray && tray == bakingTray1Collider.get())
+        PlayState(bakingTray1Animator, bakingTray1OvenAnim);
+    else
+        PlayState(bakingTray2Animator, bakingTray2OvenAnim);
     if (_traysLeftToTake <= 1) {
         // The buttons take presses at once; a press in the next second (which stops
         // speech) drops only the phrase, never the opening.

@@ -29,11 +29,12 @@ class CookiesBakingController
     CookiesBakingController();
 
     // --- Scene data
-    engine::Ref<engine::Collider2D> doughBowlCollider, doughFromsCollider, rolledDoughCollider, bakingTray1Collider,
-        bakingTray2Collider;
+    engine::Ref<engine::Collider2D> doughBowlCollider, doughFromsCollider, rolledDoughCollider,
+        bakingTray1Collider, bakingTray2Collider;
     engine::Ref<engine::GameObject> rolledDoughGO;
-    engine::Ref<engine::Animator> bowlDoughAnimator, machineDoughAnimator, cuttedDoughAnimator, cookies1Animator,
-        cookies2Animator, formsAnimator, bakingTray1Animator, bakingTray2Animator, ovenAnimator;
+    engine::Ref<engine::Animator> bowlDoughAnimator, machineDoughAnimator, cuttedDoughAnimator,
+        cookies1Animator, cookies2Animator, formsAnimator, bakingTray1Animator, bakingTray2Animator,
+        ovenAnimator;
 
     std::string bowlDoughTakeAnim = "miskaDough";
     std::string machineDoughRollAnim = "machine _dough";
@@ -68,7 +69,8 @@ class CookiesBakingController
     // The sheeter step: the bowl clip, then the sheeter's.
     float SheeterLength() const;
 
-    std::shared_ptr<AInput::TapAction> _takeDoughThrough, _cutDough, _putDoughOnBakingTray, _putBakingTraysInOven;
+    std::shared_ptr<AInput::TapAction> _takeDoughThrough, _cutDough, _putDoughOnBakingTray,
+        _putBakingTraysInOven;
 
     void VisitFields(engine::FieldVisitor& v) override;
 

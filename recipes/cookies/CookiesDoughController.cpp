@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
+#include "engine/object/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
-#include "engine/object/ComponentRegistry.h"
 #include "engine/tween/TransformTweens.h"
 #include "gameplay/input/AInputMain.h"
 #include "gameplay/input/BaseInfo.h"
-#include "recipes/cookies/CookiesSteps.h"
 #include "recipes/cookies/CookiesParentController.h"
+#include "recipes/cookies/CookiesSteps.h"
 
 namespace KIV::Recipes {
 
@@ -51,10 +51,9 @@ void CookiesDoughController::VisitFields(engine::FieldVisitor& v) {
     VisitTimerFields(v, timer);
 }
 
-std::shared_ptr<AInput::TapAction> CookiesDoughController::Chain(engine::Collider2D* collider,
-                                                                 void (CookiesDoughController::*step)(),
-                                                                 std::function<float()> wait,
-                                                                 const std::shared_ptr<AInput::TapAction>* next) {
+std::shared_ptr<AInput::TapAction> CookiesDoughController::Chain(
+    engine::Collider2D* collider, void (CookiesDoughController::*step)(), std::function<float()> wait,
+    const std::shared_ptr<AInput::TapAction>* next) {
     return TapOn({collider}, [this, step, wait = std::move(wait), next](engine::Collider2D*) {
         AInput::AInputMain::ClearActions();
         (this->*step)();
@@ -69,23 +68,32 @@ void CookiesDoughController::SAwake() {
     timer.Awake();
 
     using Self = CookiesDoughController;
-    _takeEggs = TapOn({egg1Collider.get(), egg2Collider.get()}, [this](engine::Collider2D* egg) { TakeEgg(egg); });
-    _takeSugar = Chain(sugarCollider.get(), &Self::TakeSugar, [this] { return Len(sugarAnimator.get(), sugarTakeAnim); },
-                       &_takeBlender);
-    _takeBlender = Chain(blenderCollider.get(), &Self::BlendIt,
-                         [this] { return Len(blenderAnimator.get(), blenderTakeAnim); }, &_takeButter);
-    _takeButter = Chain(butterCollider.get(), &Self::TakeButter, [this] { return ButterLength(); }, &_takeSalt);
-    _takeSalt = Chain(saltCollider.get(), &Self::TakeSalt, [this] { return Len(saltAnimator.get(), saltTakeAnim); },
-                      &_takeFlour);
-    _takeFlour = Chain(flourCollider.get(), &Self::TakeFlour,
-                       [this] { return 2.0f * Len(flourAnimator.get(), flourTakeAnim); }, &_takeSoda);
-    _takeSoda = Chain(sodaCollider.get(), &Self::TakeSoda, [this] { return Len(sodaAnimator.get(), sodaTakeAnim); },
-                      &_takeLemon);
-    _takeLemon = Chain(lemonCollider.get(), &Self::TakeLemon,
-                       [this] { return Len(lemonAnimator.get(), lemonTakeAnim); }, &_takeBlenderAgain);
+    _takeEggs =
+        TapOn({egg1Collider.get(), egg2Collider.get()}, [this](engine::Collider2D* egg) { TakeEgg(egg); });
+    _takeSugar = Chain(
+        sugarCollider.get(), &Self::TakeSugar, [this] { return Len(sugarAnimator.get(), sugarTakeAnim); },
+        &_takeBlender);
+    _takeBlender = Chain(
+        blenderCollider.get(), &Self::BlendIt, [this] { return Len(blenderAnimator.get(), blenderTakeAnim); },
+        &_takeButter);
+    _takeButter = Chain(
+        butterCollider.get(), &Self::TakeButter, [this] { return ButterLength(); }, &_takeSalt);
+    _takeSalt = Chain(
+        saltCollider.get(), &Self::TakeSalt, [this] { return Len(saltAnimator.get(), saltTakeAnim); },
+        &_takeFlour);
+    _takeFlour = Chain(
+        flourCollider.get(), &Self::TakeFlour,
+        [this] { return 2.0f * Len(flourAnimator.get(), flourTakeAnim); }, &_takeSoda);
+    _takeSoda = Chain(
+        sodaCollider.get(), &Self::TakeSoda, [this] { return Len(sodaAnimator.get(), sodaTakeAnim); },
+        &_takeLemon);
+    _takeLemon = Chain(
+        lemonCollider.get(), &Self::TakeLemon, [this] { return Len(lemonAnimator.get(), lemonTakeAnim); },
+        &_takeBlenderAgain);
     // Armed after the first mixer clip, not the two clips this step plays.
-    _takeBlenderAgain = Chain(blenderCollider.get(), &Self::BlendItAgain,
-                              [this] { return Len(blenderAnimator.get(), blenderTakeAnim); }, &_openFridge);
+    _takeBlenderAgain = Chain(
+        blenderCollider.get(), &Self::BlendItAgain,
+        [this] { return Len(blenderAnimator.get(), blenderTakeAnim); }, &_openFridge);
     // The fridge door does not clear the speech: the fridge phrases may still come.
     _openFridge = TapOn({fridgeCollider.get()}, [this](engine::Collider2D*) {
         AInput::AInputMain::ClearActions();
@@ -98,8 +106,9 @@ void CookiesDoughController::SAwake() {
         PutDoughInTheFridge();
         ArmAfter(Len(doughBowlAnimator.get(), kBowlInFridgeAnim), timer.tapToSetTime());
     });
-    _openAgain = Chain(fridgeCollider.get(), &Self::OpenFridgeAgain,
-                       [this] { return Len(fridgeAnimator.get(), fridgeOpenAnim); }, &_takeDoughAgain);
+    _openAgain = Chain(
+        fridgeCollider.get(), &Self::OpenFridgeAgain,
+        [this] { return Len(fridgeAnimator.get(), fridgeOpenAnim); }, &_takeDoughAgain);
     _takeDoughAgain = Chain(fridgeCollider.get(), &Self::TakeDoughOutFridge, {}, nullptr);
 }
 
@@ -221,7 +230,8 @@ void CookiesDoughController::BlendItAgain() {
         });
     });
     // Two phrases, one after the other; the bowl tap drops what is left of them.
-    WaitToSay(upgrade + mixing, [this] { SayAfter(Say(PName::LetsPutTheDoughInTheFridge), PName::FirstlyOpenTheFridgeDoor); });
+    WaitToSay(upgrade + mixing,
+              [this] { SayAfter(Say(PName::LetsPutTheDoughInTheFridge), PName::FirstlyOpenTheFridgeDoor); });
 }
 
 // Stops no speech: the fridge phrases may go on while the door stands open.
@@ -251,8 +261,10 @@ void CookiesDoughController::TakeDoughOutFridge() {
     StopAndKillSpeech(0.0f);
     Enable(doughBowlAnimator, false);
     engine::Transform* bowl = nullptr;
-    if (auto* a = doughBowlAnimator.get()) bowl = a->transform();
-    else if (auto* c = bowlCollider.get()) bowl = c->transform();
+    if (auto* a = doughBowlAnimator.get())
+        bowl = a->transform();
+    else if (auto* c = bowlCollider.get())
+        bowl = c->transform();
     if (bowl) {
         engine::Vector3 to{0, 1, 0};
         if (auto* cam = engine::Camera::main()) {

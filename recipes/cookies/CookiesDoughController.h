@@ -29,11 +29,12 @@ class CookiesDoughController
     CookiesDoughController();
 
     // --- Scene data
-    engine::Ref<engine::Collider2D> egg1Collider, egg2Collider, sugarCollider, blenderCollider, butterCollider,
-        saltCollider, flourCollider, sodaCollider, lemonCollider, fridgeCollider, bowlCollider;
-    engine::Ref<engine::Animator> egg1Animator, egg2Animator, egg1BowlAnimator, egg2BowlAnimator, sugarAnimator,
-        sugarBowlAnimator, blenderAnimator, doughBowlAnimator, butterAnimator, saltAnimator, flourAnimator,
-        flourBowlAnimator, sodaAnimator, lemonAnimator, fridgeAnimator;
+    engine::Ref<engine::Collider2D> egg1Collider, egg2Collider, sugarCollider, blenderCollider,
+        butterCollider, saltCollider, flourCollider, sodaCollider, lemonCollider, fridgeCollider,
+        bowlCollider;
+    engine::Ref<engine::Animator> egg1Animator, egg2Animator, egg1BowlAnimator, egg2BowlAnimator,
+        sugarAnimator, sugarBowlAnimator, blenderAnimator, doughBowlAnimator, butterAnimator, saltAnimator,
+        flourAnimator, flourBowlAnimator, sodaAnimator, lemonAnimator, fridgeAnimator;
     engine::Ref<engine::ParticleSystem> sodaPS;
 
     std::string eggTakeAnim = "egsBiscuit";
@@ -89,8 +90,9 @@ class CookiesDoughController
     // The three butter clips, one after another.
     float ButterLength() const;
 
-    std::shared_ptr<AInput::TapAction> _takeEggs, _takeSugar, _takeBlender, _takeButter, _takeSalt, _takeFlour,
-        _takeSoda, _takeLemon, _takeBlenderAgain, _openFridge, _putDoughInFridge, _openAgain, _takeDoughAgain;
+    std::shared_ptr<AInput::TapAction> _takeEggs, _takeSugar, _takeBlender, _takeButter, _takeSalt,
+        _takeFlour, _takeSoda, _takeLemon, _takeBlenderAgain, _openFridge, _putDoughInFridge, _openAgain,
+        _takeDoughAgain;
 
     void VisitFields(engine::FieldVisitor& v) override;
 
@@ -100,7 +102,8 @@ class CookiesDoughController
 
   private:
     // Clears the input, runs the step, and arms the next action after `wait`.
-    std::shared_ptr<AInput::TapAction> Chain(engine::Collider2D* collider, void (CookiesDoughController::*step)(),
+    std::shared_ptr<AInput::TapAction> Chain(engine::Collider2D* collider,
+                                             void (CookiesDoughController::*step)(),
                                              std::function<float()> wait,
                                              const std::shared_ptr<AInput::TapAction>* next);
 };

@@ -10,7 +10,9 @@ namespace {
 // The standard banner size of the request; the ads manager does not use it.
 constexpr int kBannerSize = 1;
 
-void RefreshSmallBanner(ADS::BannerPosition position, int /*size*/) { ADS::AdsBridge::SetBannerPosition(position); }
+void RefreshSmallBanner(ADS::BannerPosition position, int /*size*/) {
+    ADS::AdsBridge::SetBannerPosition(position);
+}
 }  // namespace
 
 void CookiesParentController::VisitFields(engine::FieldVisitor& v) {
@@ -41,7 +43,9 @@ RecipeScript CookiesParentController::BuildScript() const {
     RecipeScript s;
     if (!d || !b || !c) return s;
     auto* self = const_cast<CookiesParentController*>(this);
-    auto len = [](const engine::Ref<engine::Animator>& a, const std::string& state) { return Len(a.get(), state); };
+    auto len = [](const engine::Ref<engine::Animator>& a, const std::string& state) {
+        return Len(a.get(), state);
+    };
     float egg = len(d->egg1Animator, d->eggTakeAnim);
     float mixer = len(d->blenderAnimator, d->blenderTakeAnim);
 
@@ -64,11 +68,12 @@ RecipeScript CookiesParentController::BuildScript() const {
         .Phrase(PName::AddLemon)
         .Step([d] { d->TakeLemon(); }, len(d->lemonAnimator, d->lemonTakeAnim))
         .Phrase(PName::LetsMixTheDoughWithASpecial)
-        .Step([d] { d->BlendItAgain(); },
-              len(d->blenderAnimator, d->blenderUpgradeAnim) + len(d->blenderAnimator, d->blenderMixDoughAnim))
+        .Step([d] { d->BlendItAgain(); }, len(d->blenderAnimator, d->blenderUpgradeAnim) +
+                                              len(d->blenderAnimator, d->blenderMixDoughAnim))
         .Phrase(PName::LetsPutTheDoughInTheFridge, Phrazes::Length(PName::FirstlyOpenTheFridgeDoor))
         .Step([d] { d->OpenFridge(); }, len(d->fridgeAnimator, d->fridgeOpenAnim))
-        .Step([d] { d->PutDoughInTheFridge(); }, len(d->doughBowlAnimator, CookiesDoughController::kBowlInFridgeAnim))
+        .Step([d] { d->PutDoughInTheFridge(); },
+              len(d->doughBowlAnimator, CookiesDoughController::kBowlInFridgeAnim))
         .Pause(len(d->fridgeAnimator, d->fridgeCloseAnim))
         .Pause(0.5f)
         .Phrase(PName::SetTheTimerOn5Minutes);

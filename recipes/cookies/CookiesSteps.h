@@ -18,7 +18,8 @@
 namespace KIV::Recipes::Cookies {
 
 // Plays the state on layer 0 from the given normalized time (a missing animator does nothing).
-inline void PlayState(const engine::Ref<engine::Animator>& animator, std::string_view state, float from = 0.0f) {
+inline void PlayState(const engine::Ref<engine::Animator>& animator, std::string_view state,
+                      float from = 0.0f) {
     if (auto* a = animator.get()) a->Play(state, 0, from);
 }
 
@@ -29,7 +30,8 @@ inline void Enable(const engine::Ref<engine::Animator>& animator, bool enabled) 
 // A tap whose only correct colliders are these: no wrong colliders, no wrong-tap handler.
 inline std::shared_ptr<AInput::TapAction> TapOn(std::vector<engine::Collider2D*> colliders,
                                                 std::function<void(engine::Collider2D*)> onCorrect) {
-    auto info = std::make_shared<AInput::CollidersInfo>(std::move(colliders), std::vector<engine::Collider2D*>{});
+    auto info =
+        std::make_shared<AInput::CollidersInfo>(std::move(colliders), std::vector<engine::Collider2D*>{});
     return std::make_shared<AInput::TapAction>(info, nullptr, std::move(onCorrect));
 }
 

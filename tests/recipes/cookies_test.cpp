@@ -39,13 +39,30 @@ std::vector<std::string> Names(std::initializer_list<PName> names) {
     return out;
 }
 
-constexpr std::initializer_list<PName> kPhrases = {
-    PName::OneEgg, PName::More, PName::SomeSugar, PName::LetsMixItUp, PName::PutSomeButter, PName::PinchOfSalt,
-    PName::SomeFlour, PName::SpoonOfSoda, PName::AddLemon, PName::LetsMixTheDoughWithASpecial,
-    PName::LetsPutTheDoughInTheFridge, PName::FirstlyOpenTheFridgeDoor, PName::SetTheTimerOn5Minutes,
-    PName::LetsWait, PName::TimeIsUpTakeTheDoughOff, PName::PutTheDoughIntoTheSheeter, PName::UseBakingCups,
-    PName::LetsPutTheCookiesOnTheBakingPan, PName::LetsMakeSomeMoreCookies, PName::PutTheBakingPanInTheOven,
-    PName::SetTimerOn40Min, PName::SpreadTheCookiesWithPowderedSugar, PName::TooMany, PName::MoreCupcakes};
+constexpr std::initializer_list<PName> kPhrases = {PName::OneEgg,
+                                                   PName::More,
+                                                   PName::SomeSugar,
+                                                   PName::LetsMixItUp,
+                                                   PName::PutSomeButter,
+                                                   PName::PinchOfSalt,
+                                                   PName::SomeFlour,
+                                                   PName::SpoonOfSoda,
+                                                   PName::AddLemon,
+                                                   PName::LetsMixTheDoughWithASpecial,
+                                                   PName::LetsPutTheDoughInTheFridge,
+                                                   PName::FirstlyOpenTheFridgeDoor,
+                                                   PName::SetTheTimerOn5Minutes,
+                                                   PName::LetsWait,
+                                                   PName::TimeIsUpTakeTheDoughOff,
+                                                   PName::PutTheDoughIntoTheSheeter,
+                                                   PName::UseBakingCups,
+                                                   PName::LetsPutTheCookiesOnTheBakingPan,
+                                                   PName::LetsMakeSomeMoreCookies,
+                                                   PName::PutTheBakingPanInTheOven,
+                                                   PName::SetTimerOn40Min,
+                                                   PName::SpreadTheCookiesWithPowderedSugar,
+                                                   PName::TooMany,
+                                                   PName::MoreCupcakes};
 
 // The ads bridge takes plain functions: the banner positions asked for.
 std::vector<std::string> bannerCalls;
@@ -102,8 +119,8 @@ struct Cookies {
                t.textRightR->text();
     }
     void MixDough() {
-        for (const char* step : {"Egg1", "Egg2", "Sugar", "Mixer", "Butter", "Salt", "Flour", "Soda", "Lemon", "Mixer",
-                                 "Fridge", "Bowl"})
+        for (const char* step : {"Egg1", "Egg2", "Sugar", "Mixer", "Butter", "Salt", "Flour", "Soda", "Lemon",
+                                 "Mixer", "Fridge", "Bowl"})
             ASSERT_TRUE(Tap(std::string("Dough/") + step)) << step;
     }
     // The fridge timer stands under the scene root while it is open.
@@ -113,7 +130,8 @@ struct Cookies {
         ASSERT_TRUE(Tap("Dough/Fridge"));
     }
     void CutPass() {
-        for (const char* step : {"DoughBowl", "Cutters", "RolledDough"}) ASSERT_TRUE(Tap(std::string("Baking/") + step));
+        for (const char* step : {"DoughBowl", "Cutters", "RolledDough"})
+            ASSERT_TRUE(Tap(std::string("Baking/") + step));
     }
     void Bake() {
         ASSERT_TRUE(Tap("Baking/Tray1"));
@@ -155,16 +173,41 @@ TEST(Cookies, CookedByTapsToTheUnlockedVideo) {
     EXPECT_EQ(c.cook->end, "video Cookies, key Cookies, pop-up");
     EXPECT_TRUE(c.decorating()->creamAnimator->GetCurrentAnimatorStateInfo(0).IsName("pudra"));
     const auto below = PName::MoreCupcakes;
-    EXPECT_EQ(c.cook->phrases,
-              Names({PName::OneEgg, PName::More, PName::SomeSugar, PName::LetsMixItUp, PName::PutSomeButter,
-                     PName::PinchOfSalt, PName::SomeFlour, PName::SpoonOfSoda, PName::AddLemon,
-                     PName::LetsMixTheDoughWithASpecial, PName::LetsPutTheDoughInTheFridge,
-                     PName::FirstlyOpenTheFridgeDoor, PName::SetTheTimerOn5Minutes, below, below, below, below,
-                     PName::TooMany, PName::LetsWait, PName::TimeIsUpTakeTheDoughOff, PName::PutTheDoughIntoTheSheeter,
-                     PName::UseBakingCups, PName::LetsPutTheCookiesOnTheBakingPan, PName::LetsMakeSomeMoreCookies,
-                     PName::UseBakingCups, PName::LetsPutTheCookiesOnTheBakingPan, PName::PutTheBakingPanInTheOven,
-                     PName::SetTimerOn40Min, below, below, below, PName::TooMany, PName::LetsWait,
-                     PName::TimeIsUpTakeTheDoughOff, PName::SpreadTheCookiesWithPowderedSugar}));
+    EXPECT_EQ(c.cook->phrases, Names({PName::OneEgg,
+                                      PName::More,
+                                      PName::SomeSugar,
+                                      PName::LetsMixItUp,
+                                      PName::PutSomeButter,
+                                      PName::PinchOfSalt,
+                                      PName::SomeFlour,
+                                      PName::SpoonOfSoda,
+                                      PName::AddLemon,
+                                      PName::LetsMixTheDoughWithASpecial,
+                                      PName::LetsPutTheDoughInTheFridge,
+                                      PName::FirstlyOpenTheFridgeDoor,
+                                      PName::SetTheTimerOn5Minutes,
+                                      below,
+                                      below,
+                                      below,
+                                      below,
+                                      PName::TooMany,
+                                      PName::LetsWait,
+                                      PName::TimeIsUpTakeTheDoughOff,
+                                      PName::PutTheDoughIntoTheSheeter,
+                                      PName::UseBakingCups,
+                                      PName::LetsPutTheCookiesOnTheBakingPan,
+                                      PName::LetsMakeSomeMoreCookies,
+                                      PName::UseBakingCups,
+                                      PName::LetsPutTheCookiesOnTheBakingPan,
+                                      PName::PutTheBakingPanInTheOven,
+                                      PName::SetTimerOn40Min,
+                                      below,
+                                      below,
+                                      below,
+                                      PName::TooMany,
+                                      PName::LetsWait,
+                                      PName::TimeIsUpTakeTheDoughOff,
+                                      PName::SpreadTheCookiesWithPowderedSugar}));
     EXPECT_EQ(bannerCalls, (std::vector<std::string>{"BottomLeft", "BottomCenter"}));
     EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
 }
@@ -176,7 +219,8 @@ TEST(Cookies, ReplaysItsVideoUnattendedToTheVideoPage) {
     c.cook->Step();  // the script is built as the scene starts
     ASSERT_EQ(p->simulatableActions().size(), 58u);
     float total = p->sceneDuration();
-    ASSERT_TRUE(c.cook->RunUntilEnd(total + 10.0f)) << "index " << p->currentSimulatingIndex() << " of a " << total << " s video";
+    ASSERT_TRUE(c.cook->RunUntilEnd(total + 10.0f))
+        << "index " << p->currentSimulatingIndex() << " of a " << total << " s video";
     EXPECT_EQ(c.cook->end, "scene YouTubeVideoPage");
     EXPECT_EQ(c.cook->armings, 0) << "nothing is armed in a replay";
     EXPECT_TRUE(bannerCalls.empty()) << bannerCalls.front();
@@ -213,7 +257,9 @@ TEST(Cookies, PressBeforeTheOvenTimerOpensStillOpensIt) {
     ASSERT_TRUE(c.WaitTimerOpen(b->timer));
     EXPECT_EQ(BodyRenderer(b->timer)->sortingLayerName(), "UI");
     EXPECT_TRUE(b->ovenAnimator->GetCurrentAnimatorStateInfo(0).IsName("closeoven"));
-    EXPECT_EQ(std::count(c.cook->phrases.begin(), c.cook->phrases.end(), KIV::Enum::Name(PName::SetTimerOn40Min)), 0)
+    EXPECT_EQ(
+        std::count(c.cook->phrases.begin(), c.cook->phrases.end(), KIV::Enum::Name(PName::SetTimerOn40Min)),
+        0)
         << "the press dropped the pending phrase";
     EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
 }
@@ -225,7 +271,8 @@ TEST(Cookies, ShakerWaitsForItsPhraseThenEndsTheRecipe) {
     c.Show(SceneNumber::_3);
     auto* d = c.decorating();
     ASSERT_TRUE(c.cook->TapNow("Decorating/Dusting/Shaker"));
-    EXPECT_FALSE(d->creamAnimator->GetCurrentAnimatorStateInfo(0).IsName("pudra")) << "tapped during the phrase";
+    EXPECT_FALSE(d->creamAnimator->GetCurrentAnimatorStateInfo(0).IsName("pudra"))
+        << "tapped during the phrase";
     ASSERT_TRUE(c.cook->RunUntilArmed());
     // A tap beside the shaker, on the plate, does nothing either.
     c.world.TapWorld(engine::GameObject::Find("Decorating/Plate")->transform()->position());
@@ -238,7 +285,8 @@ TEST(Cookies, ShakerWaitsForItsPhraseThenEndsTheRecipe) {
     double tapped = engine::Time::time();
     ASSERT_TRUE(c.cook->RunUntilEnd());
     EXPECT_NEAR(engine::Time::time() - tapped, length, 0.1);
-    EXPECT_EQ(c.cook->phrases, Names({PName::OneEgg, PName::SpreadTheCookiesWithPowderedSugar})) << "no end phrase";
+    EXPECT_EQ(c.cook->phrases, Names({PName::OneEgg, PName::SpreadTheCookiesWithPowderedSugar}))
+        << "no end phrase";
     EXPECT_EQ(c.cook->end, "video Cookies, key Cookies, pop-up");
 }
 
@@ -259,7 +307,8 @@ TEST(Cookies, EitherEggTapCountsOneEgg) {
         EXPECT_EQ(d->_eggsLeftToTake, 0);
         EXPECT_TRUE(cook::CookScript::Armed().empty());
         // The sugar is armed with its phrase, one egg clip later.
-        ASSERT_TRUE(c.cook->RunUntil([&] { return cook::CookScript::Accepted(d->sugarCollider.get()); }, 2.0f));
+        ASSERT_TRUE(
+            c.cook->RunUntil([&] { return cook::CookScript::Accepted(d->sugarCollider.get()); }, 2.0f));
         EXPECT_EQ(c.cook->phrases.back(), KIV::Enum::Name(PName::SomeSugar));
         EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
     }
@@ -315,7 +364,8 @@ TEST(Cookies, QuickTakeOutLetsTheFridgeCountDownRunIntoTheBaking) {
     ASSERT_GT(d->timer.currentTime, 0) << "taken out before the count-down ended";
     ASSERT_TRUE(c.cook->RunUntil([&] { return c.baking()->gameObject()->activeInHierarchy(); }));
     int stopsAtBaking = c.cook->speechStops;
-    ASSERT_TRUE(c.cook->RunUntil([&] { return c.cook->phrases.back() == KIV::Enum::Name(PName::TimeIsUpTakeTheDoughOff); }));
+    ASSERT_TRUE(c.cook->RunUntil(
+        [&] { return c.cook->phrases.back() == KIV::Enum::Name(PName::TimeIsUpTakeTheDoughOff); }));
     auto& p = c.cook->phrases;
     EXPECT_EQ(std::vector<std::string>(p.end() - 2, p.end()),
               Names({PName::PutTheDoughIntoTheSheeter, PName::TimeIsUpTakeTheDoughOff}));
@@ -347,11 +397,13 @@ TEST(Cookies, ClipLengthsTheStepsLeanOn) {
         {"the foam starts 2.6 s into the mixer clip", len(d->blenderAnimator, d->blenderTakeAnim) >= 2.6f},
         {"the soda fizzes 1.5 s into the lemon clip", len(d->lemonAnimator, d->lemonTakeAnim) >= 1.5f},
         {"the dough shows 1.5 s into the kneading", len(d->blenderAnimator, d->blenderMixDoughAnim) >= 1.5f},
-        {"the sheet shows 0.03 s before the sheeter ends", len(b->machineDoughAnimator, b->machineDoughRollAnim) > 0.3f},
+        {"the sheet shows 0.03 s before the sheeter ends",
+         len(b->machineDoughAnimator, b->machineDoughRollAnim) > 0.3f},
         {"the mix phrase (salt clip) comes before the mixer is armed (sugar clip)",
          len(d->saltAnimator, d->saltTakeAnim) <= len(d->sugarAnimator, d->sugarTakeAnim)},
-        {"a tray goes in within its 1 s entry", len(b->bakingTray1Animator, b->bakingTray1OvenAnim) <= 1.0f &&
-                                                    len(b->bakingTray2Animator, b->bakingTray2OvenAnim) <= 1.0f},
+        {"a tray goes in within its 1 s entry",
+         len(b->bakingTray1Animator, b->bakingTray1OvenAnim) <= 1.0f &&
+             len(b->bakingTray2Animator, b->bakingTray2OvenAnim) <= 1.0f},
     };
     for (const auto& r : rules) EXPECT_TRUE(r.holds) << r.why;
     EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
