@@ -87,6 +87,11 @@ struct Cookies {
         engine::Instantiate(engine::Resources::Load<engine::Prefab>("YouTubeUI"));
         engine::Instantiate(engine::Resources::Load<engine::Prefab>("LevelUnlockedUI"));
         cook = std::make_unique<cook::CookScript>(world);
+        Load(replay);
+    }
+    // (Re)loads the scene, live or as a replay; a table's rows reuse one world.
+    void Load(bool replay) {
+        bannerCalls.clear();
         if (replay) KIV::BufferController::SetTemporaryData(KIV::BufferKey::YouTubeEnabled, true);
         EXPECT_TRUE(world.LoadScene("CookingCookies"));
     }
@@ -296,9 +301,10 @@ TEST(Cookies, EitherEggTapCountsOneEgg) {
         const char* first;
         const char* second;
     } orders[] = {{"Egg1", "Egg2"}, {"Egg2", "Egg1"}, {"Egg1", "Egg1"}};
+    Cookies c;
     for (const auto& o : orders) {
         SCOPED_TRACE(std::string(o.first) + " then " + o.second);
-        Cookies c;
+        if (&o != orders) c.Load(false);
         auto* d = c.dough();
         ASSERT_TRUE(c.Tap(std::string("Dough/") + o.first));
         EXPECT_EQ(c.cook->phrases.back(), KIV::Enum::Name(PName::More));
@@ -327,9 +333,10 @@ TEST(Cookies, SwitchesAskForTheBannerPlaceOutsideAReplay) {
         {SceneNumber::_2, true, {}},
         {SceneNumber::_3, true, {}},
     };
+    Cookies c;
     for (const auto& k : cases) {
         SCOPED_TRACE(KIV::Enum::Name(k.to) + (k.replay ? " in a replay" : " live"));
-        Cookies c(k.replay);
+        c.Load(k.replay);
         auto* p = c.parent();
         // A replay first clears its opaque fader.
         c.cook->StepSeconds(1.2f);
