@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include "engine/object/ComponentRegistry.h"
 #include "audio/PName.h"
+#include "engine/log/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "gameplay/PrototypeHelpers.h"
 #include "gameplay/input/AInputMain.h"
@@ -42,6 +44,13 @@ std::vector<engine::Collider2D*> Raw(const std::vector<engine::Ref<engine::Colli
 void SetOrder(engine::Transform* t, int order) {
     if (!t) return;
     if (auto* r = t->gameObject()->GetComponent<engine::SpriteRenderer>()) r->SetSortingOrder(order);
+}
+
+// A missing drop is told, and the fill goes on without it.
+void SetChildOrder(engine::Transform* spoon, const char* child, int order) {
+    engine::Transform* t = spoon->Find(child);
+    if (!t) engine::Log::Error(std::string("JamCloseBanks: the spoon has no child \"") + child + "\".");
+    SetOrder(t, order);
 }
 
 }  // namespace
@@ -91,8 +100,8 @@ void JamCloseBanks::FillBottle(int index) {
         if (auto* spoon = spoonAnimator.get()) {
             spoon->Play(s.state, 0, 0.0f);
             auto* t = spoon->transform();
-            SetOrder(t->Find("water (1)"), s.waterOrder);
-            SetOrder(t->Find("water (2)"), s.waterOrder);
+            SetChildOrder(t, "water (1)", s.waterOrder);
+            SetChildOrder(t, "water (2)", s.waterOrder);
             SetOrder(t, s.spoonOrder);
         }
     }

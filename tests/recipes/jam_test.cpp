@@ -300,6 +300,8 @@ TEST(JamJars, LidsClosedDuringTheLastFillStillEndTheRecipe) {
     // A filled jar never reacts again: its collider is off.
     EXPECT_FALSE(j.jars->bottleColliders[0]->enabled());
     double lastFill = engine::Time::time();
+    // Late enough in the second that the fill's phrase falls between two closing phrases.
+    cook.StepSeconds(0.6f);
     for (int lid = 1; lid <= 4; ++lid) ASSERT_TRUE(cook.Tap("Jars/LidRig" + std::to_string(lid) + "/Lid"));
     ASSERT_LT(engine::Time::time() - lastFill, 1.0);
     ASSERT_TRUE(cook.RunUntilEnd(10.0f)) << "the recipe never ended";
@@ -317,6 +319,95 @@ TEST(JamJars, LidsClosedDuringTheLastFillStillEndTheRecipe) {
     EXPECT_NEAR(at(PName::ButWeWillEatOneJarNow) - first, 1.1, 0.05);
     EXPECT_NEAR(at(PName::ButItCouldBeYoucky) - first, 2.2, 0.05);
     KIV::GameAudioSeam::playPhrase = inner;
+}
+
+}  // namespace
+
+namespace {
+
+// The ten shakes of the colander under the tap: down first, then between the two wash places;
+// the tenth takes it back to its rest place and says that the tap may be closed.
+TEST(JamStove, TenTapsShakeTheColanderThenItRests) {
+    engine::TestWorld world(ShippedWorld());
+    cook::CookScript cook(world);
+    Jam j = LoadJam(world);
+    ASSERT_TRUE(j.parent);
+    j.parent->ChooseScene(SceneNumber::_2);  // straight to the stove, its stand-by jar in place
+    ASSERT_TRUE(cook.Tap("Stove/StandByJar"));
+    ASSERT_TRUE(cook.Tap("Stove/Tap"));
+    auto* colander = j.stove->colanderCollider->transform();
+    const engine::Vector3 down = j.stove->colanderDownWashPos->position();
+    const engine::Vector3 up = j.stove->colanderUpWashPos->position();
+    for (int shake = 1; shake <= 9; ++shake) {
+        ASSERT_TRUE(cook.Tap("Stove/Colander"));
+        cook.StepSeconds(0.2f);
+        engine::Vector3 want = shake % 2 == 1 ? down : up;
+        EXPECT_NEAR(colander->position().y, want.y, 1e-3) << "shake " << shake;
+    }
+    EXPECT_EQ(Count(cook.phrases, PName::EnoughTurnOffTheTap), 0);
+    ASSERT_TRUE(cook.Tap("Stove/Colander"));
+    EXPECT_EQ(Count(cook.phrases, PName::EnoughTurnOffTheTap), 1);
+    EXPECT_FALSE(cook::CookScript::Accepted(j.stove->colanderCollider.get())) << "the tenth ends the washing";
+    cook.StepSeconds(0.5f);
+    EXPECT_GT(std::fabs(colander->position().y - j.stove->colanderStartPos->position().y), 1e-3) << "a 1 s move";
+    cook.StepSeconds(0.6f);
+    EXPECT_NEAR(colander->position().y, j.stove->colanderStartPos->position().y, 1e-3);
+    // Then the tap, to close the water.
+    ASSERT_TRUE(cook.RunUntil([&] { return cook::CookScript::Accepted(j.stove->faucetCollider.get()); }, 5.0f));
+}
+
+// Scene data that lacks a piece: the step says so and goes on.
+TEST(JamScene, MissingPiecesAreToldAndTheStepGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::TestWorld&, cook::CookScript&, const Jam&)> run;
+    };
+    const std::vector<Case> cases{
+        {"a state without a camera marker",
+         [](engine::TestWorld& world, cook::CookScript& cook, const Jam& j) {
+             cook.StepSeconds(0.5f);
+             auto* cam = engine::Camera::main();
+             engine::Vector3 before = cam->transform()->position();
+             j.sorting->ChangeState(JamState::RemoveTrash, 1.0f);
+             cook.StepSeconds(1.5f);
+             EXPECT_EQ(j.sorting->State(), JamState::RemoveTrash);
+             EXPECT_TRUE(world.log().Contains("no camera marker", engine::LogType::Warning));
+             EXPECT_NEAR(cam->transform()->position().x, before.x, 1e-4);
+             EXPECT_NEAR(cam->transform()->position().y, before.y, 1e-4);
+         }},
+        {"a jar without its shadow",
+         [](engine::TestWorld& world, cook::CookScript& cook, const Jam& j) {
+             j.parent->ChooseScene(SceneNumber::_2);
+             cook.Step();
+             auto* jar = j.stove->bottleCollider->transform();
+             engine::Destroy(jar->Find("shadow")->gameObject());
+             cook.Step();
+             j.stove->DropFruits();
+             EXPECT_TRUE(world.log().Contains("has no child \"shadow\"", engine::LogType::Error));
+             cook.StepSeconds(1.2f);
+             EXPECT_NEAR(jar->position().x, j.stove->bottleEndDropPos->position().x, 1e-3) << "the jar still pours";
+         }},
+        {"a spoon without a drop",
+         [](engine::TestWorld& world, cook::CookScript& cook, const Jam& j) {
+             j.parent->ChooseScene(SceneNumber::_3);
+             cook.Step();
+             engine::Destroy(j.jars->spoonAnimator->transform()->Find("water (1)")->gameObject());
+             cook.Step();
+             j.jars->FillBottle2();
+             EXPECT_TRUE(world.log().Contains("no child \"water (1)\"", engine::LogType::Error));
+             EXPECT_FALSE(j.jars->bottleColliders[1]->enabled()) << "the jar is still filled";
+             cook.StepSeconds(1.0f);
+             EXPECT_TRUE(j.jars->bottleAnimators[1]->GetCurrentAnimatorStateInfo(0).IsName("jamSize"));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::TestWorld world(ShippedWorld());
+        cook::CookScript cook(world);
+        Jam j = LoadJam(world);
+        ASSERT_TRUE(j.parent);
+        c.run(world, cook, j);
+    }
 }
 
 }  // namespace
