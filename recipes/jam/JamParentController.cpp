@@ -4,6 +4,7 @@
 
 #include "engine/object/ComponentRegistry.h"
 #include "audio/Phrazes.h"
+#include "engine/log/Log.h"
 #include "engine/object/GameObject.h"
 #include "recipes/RecipeScript.h"
 #include "recipes/jam/JamBoilingController.h"
@@ -43,7 +44,10 @@ void JamParentController::SStart() {
     auto* s1 = pickFruitsController.get();
     auto* s2 = boilingController.get();
     auto* s3 = closeBanksController.get();
-    if (!s1 || !s2 || !s3) return;
+    if (!s1 || !s2 || !s3) {
+        engine::Log::Error("JamParentController: a sub-scene controller is missing; no replay script.");
+        return;
+    }
     auto G = [](PName p) { return RecipeScript::ClipLength(p); };
     auto L = [](const engine::Ref<engine::Animator>& a, const std::string& state) { return Len(a.get(), state); };
     RecipeScript s;
