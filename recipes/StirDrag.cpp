@@ -50,9 +50,15 @@ void StirDrag::Spend() {
 
 std::shared_ptr<DragAndDropAction> StirDrag::Decoration(engine::Collider2D* decoration, engine::Collider2D* target,
                                                         DragAndDropAction::ColliderCallback onDropped) {
-    auto action = std::make_shared<DragAndDropAction>(std::make_shared<AInput::CollidersInfo>(decoration, nullptr),
-                                                      nullptr,
-                                                      std::make_shared<AInput::CollidersInfo>(target, nullptr));
+    return Decoration(std::vector<engine::Collider2D*>{decoration}, target, std::move(onDropped));
+}
+
+std::shared_ptr<DragAndDropAction> StirDrag::Decoration(const std::vector<engine::Collider2D*>& decorations,
+                                                        engine::Collider2D* target,
+                                                        DragAndDropAction::ColliderCallback onDropped) {
+    auto action = std::make_shared<DragAndDropAction>(
+        std::make_shared<AInput::CollidersInfo>(decorations, std::vector<engine::Collider2D*>{}), nullptr,
+        std::make_shared<AInput::CollidersInfo>(target, nullptr));
     action->dragType = AInput::DragType::MoveWith;
     action->followSpeed = 0.5f;
     action->safeDropType = AInput::SafeDropType::DraggedOffCollider;

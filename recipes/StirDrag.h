@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/object/Math.h"
@@ -55,6 +56,10 @@ class StirDrag {
     // collider off while it drops, and no sliding on after the drop.
     static std::shared_ptr<AInput::DragAndDropAction> Decoration(
         engine::Collider2D* decoration, engine::Collider2D* target,
+        AInput::DragAndDropAction::ColliderCallback onDropped);
+    // The same over several decorations, any of which may be taken.
+    static std::shared_ptr<AInput::DragAndDropAction> Decoration(
+        const std::vector<engine::Collider2D*>& decorations, engine::Collider2D* target,
         AInput::DragAndDropAction::ColliderCallback onDropped);
 
   private:
