@@ -6,6 +6,7 @@
 #include "core/EColor.h"
 #include "core/ETransform.h"
 #include "core/RandomList.h"
+#include "core/ServiceContainer.h"
 #include "engine/object/ComponentRegistry.h"
 #include "engine/platform/Random.h"
 #include "engine/render/Camera.h"
@@ -140,6 +141,8 @@ void PancakesDecoratingController::SAwake() {
     _decorateDrag = StirDrag::Decoration(food, pancakeDecoratingCollider.get(),
                                          [this](engine::Collider2D*) { ShowDone(true); });
 
+    // The done button is a UI button: it needs the game's persistent event system.
+    ServiceContainer::eventSystem();
     Arm(_panTap);
     liquidSouce.Init();
 }
