@@ -1,5 +1,7 @@
 #include "recipes/pancakes/PancakesFryingController.h"
 
+#include <string_view>
+
 #include "engine/object/ComponentRegistry.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/Ease.h"
@@ -48,13 +50,14 @@ void PancakesFryingController::PourDough() { PourLink(0); }
 void PancakesFryingController::PourLink(std::size_t index) {
     auto* bowl = doughAnimator.get();
     auto* pan = panAnimator.get();
-    if (index < kBowlStates.size()) {
-        const char* state = kBowlStates[index];
+    auto states = BowlStates();
+    if (index < states.size()) {
+        const char* state = states[index];
         if (bowl) {
             if (index == 0) bowl->SetEnabled(true);
             bowl->Play(state);
         }
-        if (index == 2 && pan) {
+        if (std::string_view(state) == _bowlPourAnim && pan) {
             pan->SetEnabled(true);
             pan->Play(_panPouredAnim);
             pan->transform()->SetPosition(_panStartPos);

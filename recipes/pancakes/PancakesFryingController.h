@@ -22,10 +22,6 @@ class PancakesParentController;
 
 class PancakesFryingController : public RecipeSubScene<PancakesFryingController, PancakesParentController> {
   public:
-    // The bowl's five pour states, in order.
-    static constexpr std::array<const char*, 5> kBowlStates{"miskakskovorode", "miskanaklon", "miskanalivat",
-                                                            "maiksanaklonnazad", "miskavozvrat"};
-
     // --- Scene data
     engine::Ref<engine::Collider2D> doughCollider;
     engine::Ref<engine::Collider2D> stopFryingCollider;
@@ -37,12 +33,21 @@ class PancakesFryingController : public RecipeSubScene<PancakesFryingController,
     const float _lowMaxBorder = 26.6f;
     const float _midMaxBorder = 75.8f;
     const float _maxMaxBorder = 90.0f;
+    const char* const _bowlGetCloseAnim = "miskakskovorode";
+    const char* const _bowlRotateAnim = "miskanaklon";
+    const char* const _bowlPourAnim = "miskanalivat";
+    const char* const _bowlRotateBackAnim = "maiksanaklonnazad";
+    const char* const _bowlGoBackAnim = "miskavozvrat";
     const char* const _panPouredAnim = "nalivblin";
     const char* const _panFryPancakeAnim = "colorblin";
     const char* const _panBadSpinAnim = "nedobros";
     const char* const _panGoodSpinAnim = "normbros";
     const char* const _panFailSpinAnim = "blinzgorel";
 
+    // The bowl's five pour states, in order.
+    std::array<const char*, 5> BowlStates() const {
+        return {_bowlGetCloseAnim, _bowlRotateAnim, _bowlPourAnim, _bowlRotateBackAnim, _bowlGoBackAnim};
+    }
     engine::Vector3 camStartPos() const { return _camStartPos; }
     float startValue() const { return _startValue; }
 

@@ -45,7 +45,7 @@ RecipeScript PancakesParentController::BuildScript() {
 
     // Frying.
     float pour = L(f->panAnimator, "colorblin");
-    for (const char* state : PancakesFryingController::kBowlStates) pour += L(f->doughAnimator, state);
+    for (const char* state : f->BowlStates()) pour += L(f->doughAnimator, state);
     s.Phrase(PName::PourSomeOnThePan)
         .Step([f] { f->PourDough(); }, pour + P(PName::DontForgetToToss) + 1 + 0.5f + 2)
         .Step([f] { f->FlipPancake(); }, 2)
