@@ -217,12 +217,14 @@ TEST(Pancakes, TossReadsTheTimeBar) {
         {"good at the border", 75.8f, "normbros", true}, {"burnt", 75.9f, "blinzgorel", false},
         {"during the reminder: the start value", -1.0f, "nedobros", true},
     };
+    // One world; the scene is loaded afresh for each row.
+    Kitchen k;
+    auto& cook = k.cook;
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        Kitchen k;
-        auto& cook = k.cook;
-        auto* parent = k.parent;
+        auto* parent = &row == &rows[0] ? k.parent : Load(k.world);
         ASSERT_TRUE(parent);
+        cook.phrases.clear();
         parent->ChooseScene(KIV::SceneNumber::_2);
         auto* fry = parent->fryingController.get();
         ASSERT_TRUE(cook.Tap("Frying/DoughBowl"));
