@@ -30,6 +30,9 @@ class RecipeScript {
         return Step([&parent] { parent.FadeIn(); }, 1.0f);
     }
 
+    // Seconds of the clip the phrase table gives now (as ClipOf counts it).
+    static float ClipLength(PName phrase);
+
     // Seconds of the whole script: the video's length.
     float Total() const;
     const ActionList& actions() const { return actions_; }
