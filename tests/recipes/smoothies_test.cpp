@@ -82,6 +82,15 @@ SmoothiesController* Load(engine::TestWorld& world, bool replay = false) {
     return engine::FindObjectOfType<SmoothiesController>();
 }
 
+// A world over the shipped assets with the scene loaded, live or as a replay.
+struct Kitchen {
+    engine::TestWorld world{Shipped()};
+    recipe_test::Clips clips = PhraseClips();
+    cook::CookScript cook{world};
+    SmoothiesController* c = nullptr;
+    explicit Kitchen(bool replay = false) { c = Load(world, replay); }
+};
+
 engine::Vector3 CameraAt() { return engine::Camera::main()->transform()->position(); }
 engine::Vector3 Preset(const std::string& name) {
     return engine::GameObject::Find("CameraPresets/Camera_" + name)->transform()->position();
@@ -120,13 +129,13 @@ void FromStrawsToTheEnd(cook::CookScript& cook, SmoothiesController* c, const ch
 }
 
 TEST(Smoothies, CookedByTapsToTheVideoThenBackToTheKitchen) {
-    engine::TestWorld world(Shipped());
-    [[maybe_unused]] auto clips = PhraseClips();
-    cook::CookScript cook(world);
-    auto* c = Load(world);
+    Kitchen k;
+    auto& [world, clips, cook, c] = k;
     ASSERT_NE(c, nullptr);
     ASSERT_FALSE(c->isSimulated());
     EXPECT_EQ(c->State(), S::GrabKiwi);
+    EXPECT_TRUE(cook::CookScript::Accepted(engine::GameObject::Find("KiwiPlate")->GetComponent<engine::Collider2D>()))
+        << "the kiwi is live from the first frame";
     cook.WatchStates(*c);
 
     ThreeStages(cook);
@@ -193,10 +202,8 @@ TEST(Smoothies, WrongPlates) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.tapped + std::string(row.afterKiwi ? " in the strawberry stage" : " in the kiwi stage"));
-        engine::TestWorld world(Shipped());
-        [[maybe_unused]] auto clips = PhraseClips();
-        cook::CookScript cook(world);
-        auto* c = Load(world);
+        Kitchen k;
+        auto& [world, clips, cook, c] = k;
         ASSERT_NE(c, nullptr);
         if (row.afterKiwi) Stage(cook, "KiwiPlate");
         const char* right = row.afterKiwi ? "StrawberryPlate" : "KiwiPlate";
@@ -207,6 +214,8 @@ TEST(Smoothies, WrongPlates) {
         ASSERT_TRUE(cook.TapNow(row.tapped));
         ASSERT_TRUE(cook.TapNow(row.tapped));
         EXPECT_EQ(Said(cook, row.phrase), row.expectedSaid);
+        cook.StepSeconds(1.5f);
+        EXPECT_EQ(Said(cook, PName::PutKiwi), 0) << "a phrase said meanwhile drops the one still waiting";
         EXPECT_EQ(cook.speechStops, stops);
         EXPECT_EQ(c->State(), before);
         ASSERT_TRUE(cook.TapNow(right)) << "the right plate still takes its fruit";
@@ -236,10 +245,8 @@ TEST(Smoothies, StrawsAndSticksInEitherOrder) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.first) + " then " + row.second + " after " + std::to_string(row.gap));
-        engine::TestWorld world(Shipped());
-        [[maybe_unused]] auto clips = PhraseClips();
-        cook::CookScript cook(world);
-        auto* c = Load(world);
+        Kitchen k;
+        auto& [world, clips, cook, c] = k;
         ASSERT_NE(c, nullptr);
         ThreeStages(cook);
         ASSERT_TRUE(cook.RunUntilArmed());
@@ -267,11 +274,9 @@ TEST(Smoothies, StrawsAndSticksInEitherOrder) {
 
 // Display, colour and the start button by setting; the bounds are silent.
 TEST(Smoothies, FridgeTimerDisplay) {
-    engine::TestWorld world(Shipped());
-    [[maybe_unused]] auto clips = PhraseClips();
-    cook::CookScript cook(world);
     Effects fx;
-    auto* c = Load(world);
+    Kitchen k;
+    auto& [world, clips, cook, c] = k;
     ASSERT_NE(c, nullptr);
     auto* start = engine::GameObject::Find("Fridge")->transform()->Find("Timer/Start")->gameObject();
     EXPECT_FALSE(start->activeSelf()) << "no start before the first update";
@@ -308,11 +313,9 @@ TEST(Smoothies, FridgeTimerDisplay) {
 // the start once it is open counts down once, puts the timer back and lets the
 // fridge open.
 TEST(Smoothies, StartBeforeTheTimerOpenedWaitsForIt) {
-    engine::TestWorld world(Shipped());
-    [[maybe_unused]] auto clips = PhraseClips();
-    cook::CookScript cook(world);
     Effects fx;
-    auto* c = Load(world);
+    Kitchen k;
+    auto& [world, clips, cook, c] = k;
     ASSERT_NE(c, nullptr);
     auto* timer = c->_timerTransform.get();
     engine::Transform* home = timer->parent();
@@ -370,10 +373,8 @@ TEST(Smoothies, StartBeforeTheTimerOpenedWaitsForIt) {
 }
 
 TEST(Smoothies, ReplaysUnattendedToTheVideoPage) {
-    engine::TestWorld world(Shipped());
-    [[maybe_unused]] auto clips = PhraseClips();
-    cook::CookScript cook(world);
-    auto* c = Load(world, true);
+    Kitchen k(true);
+    auto& [world, clips, cook, c] = k;
     ASSERT_NE(c, nullptr);
     ASSERT_TRUE(c->isSimulated());
     ASSERT_EQ(c->simulatableActions().size(), 24u);
@@ -408,6 +409,18 @@ TEST(Smoothies, ReplaysUnattendedToTheVideoPage) {
     EXPECT_TRUE(Near(CameraAt(), Preset("Intro"))) << "the camera stays at the Intro preset from the sticks on";
     EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize(), 5.0f);
     EXPECT_EQ(world.errorCount(), 0u) << world.errors().front();
+}
+
+TEST(Smoothies, AMissingCameraPresetOnlyWarns) {
+    Kitchen k;
+    auto& [world, clips, cook, c] = k;
+    ASSERT_NE(c, nullptr);
+    c->_cameraStatePositions.statePositions.clear();
+    EXPECT_FALSE(c->ChangeCameraState(S::Intro, 0.2f).IsActive());
+    EXPECT_TRUE(world.log().Contains("no camera preset for state Intro", engine::LogType::Warning));
+    cook.StepSeconds(1.2f);
+    EXPECT_TRUE(Near(CameraAt(), Preset("GrabKiwi"))) << "the camera goes on where it was going";
+    EXPECT_EQ(world.errorCount(), 0u);
 }
 
 }  // namespace
