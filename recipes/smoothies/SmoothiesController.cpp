@@ -3,8 +3,8 @@
 #include "audio/FXName.h"
 #include "core/TweenExtensions.h"
 #include "engine/log/Log.h"
-#include "engine/object/ComponentRegistry.h"
 #include "engine/object/Component.h"
+#include "engine/object/ComponentRegistry.h"
 #include "engine/tween/RenderTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "gameplay/PrototypeHelpers.h"
@@ -81,10 +81,9 @@ engine::Tween SmoothiesController::ChangeCameraState(SmoothiesState state, float
 
 // ---- taps ----
 
-std::shared_ptr<AInput::TapAction> SmoothiesController::Tap(std::vector<engine::Collider2D*> correct,
-                                                            std::function<void(engine::Collider2D*)> onCorrect,
-                                                            std::vector<engine::Collider2D*> wrong,
-                                                            std::function<void(engine::Collider2D*)> onWrong) {
+std::shared_ptr<AInput::TapAction> SmoothiesController::Tap(
+    std::vector<engine::Collider2D*> correct, std::function<void(engine::Collider2D*)> onCorrect,
+    std::vector<engine::Collider2D*> wrong, std::function<void(engine::Collider2D*)> onWrong) {
     return std::make_shared<AInput::TapAction>(std::make_shared<AInput::CollidersInfo>(correct, wrong),
                                                std::move(onWrong), std::move(onCorrect));
 }
@@ -135,11 +134,14 @@ void SmoothiesController::BuildTaps() {
         {banana}, [this](engine::Collider2D*) { Say(PName::ItsNotStrawberry); });
     _takeSugarStrawberry =
         Chain(sugar, &C::TakeSugarStrawberry, len(_sugarAnimator, "sugarinBlender"), &_blendStrawberry);
-    _blendStrawberry = Chain(blender, &C::BlendStrawberry, len(_blenderAnimator, "mixingStrawberry"), &_pourStrawberry);
-    _pourStrawberry = Chain(blender, &C::PourStrawberry, len(_blenderAnimator, "strawberryPour"), &_grabBanana);
+    _blendStrawberry =
+        Chain(blender, &C::BlendStrawberry, len(_blenderAnimator, "mixingStrawberry"), &_pourStrawberry);
+    _pourStrawberry =
+        Chain(blender, &C::PourStrawberry, len(_blenderAnimator, "strawberryPour"), &_grabBanana);
 
     _grabBanana = Chain(banana, &C::TakeBanana, len(_bananaPlateAnimator, "banana"), &_takeSugarBanana);
-    _takeSugarBanana = Chain(sugar, &C::TakeSugarBanana, len(_sugarAnimator, "sugarinBlender"), &_blendBanana);
+    _takeSugarBanana =
+        Chain(sugar, &C::TakeSugarBanana, len(_sugarAnimator, "sugarinBlender"), &_blendBanana);
     _blendBanana = Chain(blender, &C::BlendBanana, len(_blenderAnimator, "mixingBanana"), &_pourBanana);
     _pourBanana = Chain(blender, &C::PourBanana, len(_blenderAnimator, "bananaPour"), &_takeTubesAndSticks);
 
@@ -148,7 +150,8 @@ void SmoothiesController::BuildTaps() {
     for (auto* t : Tubes()) group.push_back(ColliderOf(t));
     _takeTubesAndSticks = Tap(group, [this](engine::Collider2D* c) { OnTubesOrSticks(c); });
 
-    _openFridgeToPutIn = Chain(fridge, &C::OpenFridgeToPutIn, len(_fridgeAnimator, "icedooropen"), &_putCupsInFridge);
+    _openFridgeToPutIn =
+        Chain(fridge, &C::OpenFridgeToPutIn, len(_fridgeAnimator, "icedooropen"), &_putCupsInFridge);
 
     std::vector<engine::Collider2D*> cups;
     for (auto* t : Cups()) cups.push_back(ColliderOf(t));
@@ -168,7 +171,8 @@ void SmoothiesController::BuildTaps() {
         Chain(fridge, &C::OpenFridgeToTakeIcecream, len(_fridgeAnimator, "icedooropen"), &_takeIceream);
 
     std::vector<engine::Collider2D*> frozen;
-    for (auto* t : {_cup4FridgeReadyTransform.get(), _cup5FridgeReadyTransform.get(), _cup6FridgeReadyTransform.get()})
+    for (auto* t :
+         {_cup4FridgeReadyTransform.get(), _cup5FridgeReadyTransform.get(), _cup6FridgeReadyTransform.get()})
         frozen.push_back(ColliderOf(t));
     _takeIceream = Tap(frozen, [this](engine::Collider2D*) {
         AInput::AInputMain::ClearActions();
@@ -208,19 +212,53 @@ void SmoothiesController::OnTubesOrSticks(engine::Collider2D* tapped) {
 // ---- the fruit stages ----
 
 SmoothiesController::Stage SmoothiesController::KiwiStage() {
-    return {_kiwiPlateAnimator.get(), "Qiwi", true, _kiwiInBlender.get(), S::TakeSugarKiwi, S::BlendKiwi,
-            S::PourKiwi, S::GrabStrawberry, PName::PutStrawberry, "mixingQiwi", "QiwiPour", "смузи_1", -0.255f, true};
+    return {_kiwiPlateAnimator.get(),
+            "Qiwi",
+            true,
+            _kiwiInBlender.get(),
+            S::TakeSugarKiwi,
+            S::BlendKiwi,
+            S::PourKiwi,
+            S::GrabStrawberry,
+            PName::PutStrawberry,
+            "mixingQiwi",
+            "QiwiPour",
+            "смузи_1",
+            -0.255f,
+            true};
 }
 SmoothiesController::Stage SmoothiesController::StrawberryStage() {
-    return {_strawberryPlateAnimator.get(), "strawberry", false, _strawberryInBlender.get(), S::TakeSugarStrawberry,
-            S::BlendStrawberry, S::PourStrawberry, S::GrabBanana, PName::PutBanana, "mixingStrawberry",
-            "strawberryPour", "смузи_1 (1)", -0.072f, true};
+    return {_strawberryPlateAnimator.get(),
+            "strawberry",
+            false,
+            _strawberryInBlender.get(),
+            S::TakeSugarStrawberry,
+            S::BlendStrawberry,
+            S::PourStrawberry,
+            S::GrabBanana,
+            PName::PutBanana,
+            "mixingStrawberry",
+            "strawberryPour",
+            "смузи_1 (1)",
+            -0.072f,
+            true};
 }
 SmoothiesController::Stage SmoothiesController::BananaStage() {
     // After the banana the camera stays on the cups for the straws and sticks.
-    return {_bananaPlateAnimator.get(), "banana", false, _bananaInBlender.get(), S::TakeSugarBanana, S::BlendBanana,
-            S::PourBanana, S::OpenFridgeToPutIn, PName::AlmostReady, "mixingBanana", "bananaPour", "смузи_1 (2)",
-            0.111f, false};
+    return {_bananaPlateAnimator.get(),
+            "banana",
+            false,
+            _bananaInBlender.get(),
+            S::TakeSugarBanana,
+            S::BlendBanana,
+            S::PourBanana,
+            S::OpenFridgeToPutIn,
+            PName::AlmostReady,
+            "mixingBanana",
+            "bananaPour",
+            "смузи_1 (2)",
+            0.111f,
+            false};
 }
 
 void SmoothiesController::Take(const Stage& s) {
@@ -319,8 +357,9 @@ void SmoothiesController::TakeGroup(bool tubes) {
         if (t) GetStickUp(t, 1.3f, kStickUp);
     auto cups = Cups();
     // Straws go into cups 1 to 3, sticks into cups 6, 5 and 4.
-    std::array<engine::Transform*, 3> into = tubes ? std::array<engine::Transform*, 3>{cups[0], cups[1], cups[2]}
-                                                   : std::array<engine::Transform*, 3>{cups[5], cups[4], cups[3]};
+    std::array<engine::Transform*, 3> into =
+        tubes ? std::array<engine::Transform*, 3>{cups[0], cups[1], cups[2]}
+              : std::array<engine::Transform*, 3>{cups[5], cups[4], cups[3]};
     std::vector<std::pair<engine::Ref<engine::Transform>, engine::Ref<engine::Transform>>> moves;
     for (std::size_t i = 0; i < 3; ++i) moves.emplace_back(items[i], into[i]);
     After(kStickUp, [moves] {
@@ -381,8 +420,8 @@ void SmoothiesController::OpenFridgeToTakeIcecream() {
         if (text) AInput::Extensions::TweenExtensions::DOFade(text, 0.0f, 1.0f);
     for (auto* cup : {_cup4Transform.get(), _cup5Transform.get(), _cup6Transform.get()})
         if (cup) cup->gameObject()->SetActive(false);
-    for (auto* frozen : {_cup4FridgeReadyTransform.get(), _cup5FridgeReadyTransform.get(),
-                         _cup6FridgeReadyTransform.get()})
+    for (auto* frozen :
+         {_cup4FridgeReadyTransform.get(), _cup5FridgeReadyTransform.get(), _cup6FridgeReadyTransform.get()})
         if (frozen) frozen->gameObject()->SetActive(true);
     if (auto* f = _fridgeAnimator.get()) f->Play("icedooropen", 0, 0.0f);
     FX(FXName::fridge_open);
@@ -402,8 +441,8 @@ void SmoothiesController::TakeIcecream() {
 
 // ---- tween routines ----
 
-void SmoothiesController::ScaleDrink(engine::Transform* cup, const std::string& layer, engine::Vector3 position,
-                                     engine::Vector3 scale) {
+void SmoothiesController::ScaleDrink(engine::Transform* cup, const std::string& layer,
+                                     engine::Vector3 position, engine::Vector3 scale) {
     engine::Transform* drink = cup ? cup->Find(layer) : nullptr;
     if (!drink) return;
     engine::tweens::LocalMove(drink, position, 1.0f);
@@ -426,8 +465,8 @@ engine::Tween SmoothiesController::TakeStickToCup(engine::Transform* item, engin
     return engine::tweens::Move(item, end->position(), seconds);
 }
 
-void SmoothiesController::TakeCup(engine::Transform* cup, engine::Transform* marker, float centring, float rise,
-                                  float turn) {
+void SmoothiesController::TakeCup(engine::Transform* cup, engine::Transform* marker, float centring,
+                                  float rise, float turn) {
     if (!cup || !marker) return;
     engine::tweens::Move(cup, marker->position(), centring);
     engine::tweens::Scale(cup, marker->localScale(), centring);

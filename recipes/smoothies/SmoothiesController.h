@@ -45,10 +45,11 @@ class SmoothiesController : public RecipeScene<SmoothiesController, SmoothiesSta
     engine::Ref<engine::Collider2D> _sugarCollider;
     engine::Ref<engine::Animator> _fridgeAnimator;
     engine::Ref<engine::GameObject> _kiwiInBlender, _strawberryInBlender, _bananaInBlender;
-    engine::Ref<engine::Transform> _cup1Transform, _cup2Transform, _cup3Transform, _cup4Transform, _cup5Transform,
-        _cup6Transform;
+    engine::Ref<engine::Transform> _cup1Transform, _cup2Transform, _cup3Transform, _cup4Transform,
+        _cup5Transform, _cup6Transform;
     engine::Ref<engine::Transform> _cup4FridgeTransform, _cup5FridgeTransform, _cup6FridgeTransform;
-    engine::Ref<engine::Transform> _cup4FridgeReadyTransform, _cup5FridgeReadyTransform, _cup6FridgeReadyTransform;
+    engine::Ref<engine::Transform> _cup4FridgeReadyTransform, _cup5FridgeReadyTransform,
+        _cup6FridgeReadyTransform;
     engine::Ref<engine::Transform> _cup4CenterTransform, _cup5CenterTransform, _cup6CenterTransform;
     engine::Ref<engine::Transform> _tube1Transform, _tube2Transform, _tube3Transform;
     engine::Ref<engine::Transform> _stick1Transform, _stick2Transform, _stick3Transform;
@@ -68,7 +69,8 @@ class SmoothiesController : public RecipeScene<SmoothiesController, SmoothiesSta
 
     // The 18 taps, built with the scene object and kept for its life.
     std::shared_ptr<AInput::TapAction> _grabKiwi, _takeSugarKiwi, _blendKiwi, _pourKiwi;
-    std::shared_ptr<AInput::TapAction> _grabStrawberry, _takeSugarStrawberry, _blendStrawberry, _pourStrawberry;
+    std::shared_ptr<AInput::TapAction> _grabStrawberry, _takeSugarStrawberry, _blendStrawberry,
+        _pourStrawberry;
     std::shared_ptr<AInput::TapAction> _grabBanana, _takeSugarBanana, _blendBanana, _pourBanana;
     std::shared_ptr<AInput::TapAction> _takeTubesAndSticks, _openFridgeToPutIn, _putCupsInFridge;
     std::shared_ptr<AInput::TapAction> _chooseTimeDelay, _openFridgeToGetFrom, _takeIceream;
@@ -106,10 +108,11 @@ class SmoothiesController : public RecipeScene<SmoothiesController, SmoothiesSta
     void WaitForTimer(float lead = 0.0f);
 
     // Tween routines of the steps.
-    void ScaleDrink(engine::Transform* cup, const std::string& layer, engine::Vector3 position, engine::Vector3 scale);
+    void ScaleDrink(engine::Transform* cup, const std::string& layer, engine::Vector3 position,
+                    engine::Vector3 scale);
     static engine::Tween GetStickUp(engine::Transform* item, float endScale, float seconds);
-    static engine::Tween TakeStickToCup(engine::Transform* item, engine::Transform* cup, const std::string& target,
-                                        float endScale, float seconds);
+    static engine::Tween TakeStickToCup(engine::Transform* item, engine::Transform* cup,
+                                        const std::string& target, float endScale, float seconds);
     void TakeCup(engine::Transform* cup, engine::Transform* marker, float centring, float rise, float turn);
 
     // The timer has been opened (its place remembered) at least once.

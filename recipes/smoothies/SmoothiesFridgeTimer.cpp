@@ -90,7 +90,8 @@ void SmoothiesController::BackTimer() {
     auto* timer = _timerTransform.get();
     if (!timer) return;
     if (!_timerRemembered) {
-        engine::Log::Warning("SmoothiesController: the timer was never opened, so it has no place to go back to.");
+        engine::Log::Warning(
+            "SmoothiesController: the timer was never opened, so it has no place to go back to.");
         return;
     }
     timer->SetParent(_originalTimerParent.get(), true);
@@ -106,7 +107,8 @@ void SmoothiesController::BackTimer() {
 
 void SmoothiesController::WaitForTimer(float lead) {
     int ticks = _halfMinutes - _minHalfMinutes + 1;
-    for (int k = 1; k <= ticks; ++k) After(lead + _halfMinuteDelay * static_cast<float>(k), [this] { Tick(); });
+    for (int k = 1; k <= ticks; ++k)
+        After(lead + _halfMinuteDelay * static_cast<float>(k), [this] { Tick(); });
 }
 
 void SmoothiesController::Tick() {
@@ -118,8 +120,8 @@ void SmoothiesController::TimeIsUp() {
     _blinkTweens.clear();
     for (auto* text : {_textMeshLeft.get(), _textMeshSeperator.get(), _textMeshRight.get()})
         if (text)
-            _blinkTweens.push_back(
-                AInput::Extensions::TweenExtensions::DOFade(text, 0.0f, 1.0f).SetLoops(-1, engine::LoopType::Yoyo));
+            _blinkTweens.push_back(AInput::Extensions::TweenExtensions::DOFade(text, 0.0f, 1.0f)
+                                       .SetLoops(-1, engine::LoopType::Yoyo));
     FX(FXName::microwave_beep_long);
     State(S::OpenFridgeToGetFrom);
     SayAfter(Say(PName::TimeIsUp), PName::OpenFridge);
@@ -154,8 +156,8 @@ RecipeScript SmoothiesController::BuildScript() {
         .Step([this] { PutCupsInFridge(); }, Len(fridge, "icedoorclose") + 2.2f + len(PName::SetTimer));
     // From 00:00, the setting every scene starts with, four presses reach 02:00.
     for (int i = 0; i < 4; ++i) s.Step([this] { AddTime(); }, kPress);
-    s.Step([this] { BackTimer(); }, _halfMinuteDelay * static_cast<float>(_halfMinutesNeeded + 1) + kTimerMove +
-                                        len(PName::OpenFridge) + len(PName::TimeIsUp))
+    s.Step([this] { BackTimer(); }, _halfMinuteDelay * static_cast<float>(_halfMinutesNeeded + 1) +
+                                        kTimerMove + len(PName::OpenFridge) + len(PName::TimeIsUp))
         .Step([this] { OpenFridgeToTakeIcecream(); }, Len(fridge, "icedooropen") + len(PName::WeveDoneYummy))
         .Step([this] { TakeIcecream(); }, 4.2f);
     return s;

@@ -33,11 +33,12 @@ using KIV::Recipes::SmoothiesController;
 using KIV::Recipes::SmoothiesState;
 using S = SmoothiesState;
 
-constexpr PName kPhrases[] = {PName::LetsMakeIcecream, PName::PutKiwi, PName::ItsNotKiwi, PName::AddSomeSugar1,
-                              PName::BlendFruits, PName::ReadyPourIT, PName::PutStrawberry, PName::ItsNotStrawberry,
-                              PName::PutBanana, PName::AlmostReady, PName::StirringRods, PName::Straws,
-                              PName::GreatSmoothieReady, PName::OpenFridge, PName::WeNeedGlasses, PName::SetTimer,
-                              PName::TimeIsUp, PName::WeveDoneYummy};
+constexpr PName kPhrases[] = {PName::LetsMakeIcecream,   PName::PutKiwi,          PName::ItsNotKiwi,
+                              PName::AddSomeSugar1,      PName::BlendFruits,      PName::ReadyPourIT,
+                              PName::PutStrawberry,      PName::ItsNotStrawberry, PName::PutBanana,
+                              PName::AlmostReady,        PName::StirringRods,     PName::Straws,
+                              PName::GreatSmoothieReady, PName::OpenFridge,       PName::WeNeedGlasses,
+                              PName::SetTimer,           PName::TimeIsUp,         PName::WeveDoneYummy};
 
 // The shipped assets only: the replay fixture's scenes must not shadow the recipe's.
 engine::WorldOptions Shipped() {
@@ -58,7 +59,9 @@ struct Effects {
     std::vector<KIV::FXName> played;
     std::function<void(int, float, bool)> old = KIV::GameAudioSeam::playEffect;
     Effects() {
-        KIV::GameAudioSeam::playEffect = [this](int fx, float, bool) { played.push_back(static_cast<KIV::FXName>(fx)); };
+        KIV::GameAudioSeam::playEffect = [this](int fx, float, bool) {
+            played.push_back(static_cast<KIV::FXName>(fx));
+        };
     }
     ~Effects() { KIV::GameAudioSeam::playEffect = old; }
     int Count(KIV::FXName fx) const { return static_cast<int>(std::count(played.begin(), played.end(), fx)); }
@@ -95,7 +98,9 @@ engine::Vector3 CameraAt() { return engine::Camera::main()->transform()->positio
 engine::Vector3 Preset(const std::string& name) {
     return engine::GameObject::Find("CameraPresets/Camera_" + name)->transform()->position();
 }
-bool Near(engine::Vector3 a, engine::Vector3 b) { return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f; }
+bool Near(engine::Vector3 a, engine::Vector3 b) {
+    return std::abs(a.x - b.x) < 1e-3f && std::abs(a.y - b.y) < 1e-3f;
+}
 
 // One fruit stage through its taps: plate, sugar, blend, pour.
 void Stage(cook::CookScript& cook, const std::string& plate) {
@@ -112,7 +117,8 @@ void ThreeStages(cook::CookScript& cook) {
 
 // The rest of the recipe through its taps, from the straws and sticks to the ice cream.
 void FromStrawsToTheEnd(cook::CookScript& cook, SmoothiesController* c, const char* first, const char* second,
-                        const char* cup, const char* icecream, const std::function<void()>& fridgeOpened = {}) {
+                        const char* cup, const char* icecream,
+                        const std::function<void()>& fridgeOpened = {}) {
     ASSERT_TRUE(cook.Tap(first));
     ASSERT_TRUE(cook.Tap(second));
     ASSERT_TRUE(cook.Tap("Fridge"));
@@ -134,7 +140,8 @@ TEST(Smoothies, CookedByTapsToTheVideoThenBackToTheKitchen) {
     ASSERT_NE(c, nullptr);
     ASSERT_FALSE(c->isSimulated());
     EXPECT_EQ(c->State(), S::GrabKiwi);
-    EXPECT_TRUE(cook::CookScript::Accepted(engine::GameObject::Find("KiwiPlate")->GetComponent<engine::Collider2D>()))
+    EXPECT_TRUE(
+        cook::CookScript::Accepted(engine::GameObject::Find("KiwiPlate")->GetComponent<engine::Collider2D>()))
         << "the kiwi is live from the first frame";
     cook.WatchStates(*c);
 
@@ -173,7 +180,8 @@ TEST(Smoothies, CookedByTapsToTheVideoThenBackToTheKitchen) {
         }
         for (const char* layer : {"смузи_1", "смузи_1 (1)", "смузи_1 (2)"})
             EXPECT_NEAR(cup->transform()->Find(layer)->localScale().y, 0.33f, 1e-4f) << i << layer;
-        EXPECT_NE(engine::GameObject::Find("Cup" + std::to_string(i) + "/Straw" + std::to_string(i)), nullptr);
+        EXPECT_NE(engine::GameObject::Find("Cup" + std::to_string(i) + "/Straw" + std::to_string(i)),
+                  nullptr);
     }
     EXPECT_EQ(world.errorCount(), 0u) << world.errors().front();
 
@@ -201,14 +209,17 @@ TEST(Smoothies, WrongPlates) {
         {true, "BananaPlate", 2, PName::ItsNotStrawberry},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.tapped + std::string(row.afterKiwi ? " in the strawberry stage" : " in the kiwi stage"));
+        SCOPED_TRACE(row.tapped +
+                     std::string(row.afterKiwi ? " in the strawberry stage" : " in the kiwi stage"));
         Kitchen k;
         auto& [world, clips, cook, c] = k;
         ASSERT_NE(c, nullptr);
         if (row.afterKiwi) Stage(cook, "KiwiPlate");
         const char* right = row.afterKiwi ? "StrawberryPlate" : "KiwiPlate";
-        ASSERT_TRUE(cook.RunUntil([&] { return cook::CookScript::Accepted(
-                                            engine::GameObject::Find(right)->GetComponent<engine::Collider2D>()); }));
+        ASSERT_TRUE(cook.RunUntil([&] {
+            return cook::CookScript::Accepted(
+                engine::GameObject::Find(right)->GetComponent<engine::Collider2D>());
+        }));
         int stops = cook.speechStops;
         S before = c->State();
         ASSERT_TRUE(cook.TapNow(row.tapped));
@@ -220,9 +231,9 @@ TEST(Smoothies, WrongPlates) {
         EXPECT_EQ(c->State(), before);
         ASSERT_TRUE(cook.TapNow(right)) << "the right plate still takes its fruit";
         EXPECT_TRUE(cook::CookScript::Armed().empty());
-        cook.StepSeconds(KIV::Utils::GetClipLength(row.afterKiwi ? c->_strawberryPlateAnimator.get()
-                                                            : c->_kiwiPlateAnimator.get(),
-                                              row.afterKiwi ? "strawberry" : "Qiwi"));
+        cook.StepSeconds(KIV::Utils::GetClipLength(
+            row.afterKiwi ? c->_strawberryPlateAnimator.get() : c->_kiwiPlateAnimator.get(),
+            row.afterKiwi ? "strawberry" : "Qiwi"));
         EXPECT_EQ(c->State(), row.afterKiwi ? S::TakeSugarStrawberry : S::TakeSugarKiwi);
     }
 }
@@ -260,7 +271,8 @@ TEST(Smoothies, StrawsAndSticksInEitherOrder) {
         double t1 = engine::Time::time();
         EXPECT_TRUE(cook::CookScript::Armed().empty()) << "both groups taken: disarmed";
         ASSERT_TRUE(cook.RunUntil([] { return !cook::CookScript::Armed().empty(); }));
-        EXPECT_NEAR(engine::Time::time() - t1, 1.4, 0.05) << "the fridge is armed 1.4 s after the second group";
+        EXPECT_NEAR(engine::Time::time() - t1, 1.4, 0.05)
+            << "the fridge is armed 1.4 s after the second group";
         EXPECT_EQ(cook.phrases.back(), KIV::Enum::Name(PName::GreatSmoothieReady));
         EXPECT_EQ(Said(cook, row.firstPhrase), row.firstPhraseSaid);
         cook.RunUntil([&] { return engine::Time::time() >= t0 + 2.5; });
@@ -287,7 +299,8 @@ TEST(Smoothies, FridgeTimerDisplay) {
         const char* right;
         bool ready;
     };
-    const Row rows[] = {{0, "00", "00", false}, {3, "01", "30", false}, {4, "02", "00", true}, {10, "05", "00", false}};
+    const Row rows[] = {
+        {0, "00", "00", false}, {3, "01", "30", false}, {4, "02", "00", true}, {10, "05", "00", false}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.setting);
         while (c->_halfMinutes < row.setting) c->AddTime();
@@ -367,7 +380,8 @@ TEST(Smoothies, StartBeforeTheTimerOpenedWaitsForIt) {
     ASSERT_TRUE(cook.Tap("Fridge"));
     cook.StepSeconds(1.1f);
     EXPECT_EQ(fx.Count(KIV::FXName::microwave_beep_long), 1) << "one count-down";
-    EXPECT_NEAR(engine::GameObject::Find("Fridge/Door")->transform()->localScale().x, 0.1f, 1e-3f) << "door open";
+    EXPECT_NEAR(engine::GameObject::Find("Fridge/Door")->transform()->localScale().x, 0.1f, 1e-3f)
+        << "door open";
     EXPECT_TRUE(engine::GameObject::Find("FrozenCup4") != nullptr);
     EXPECT_EQ(c->State(), S::TakeIcecream);
 }
@@ -379,7 +393,9 @@ TEST(Smoothies, ReplaysUnattendedToTheVideoPage) {
     ASSERT_TRUE(c->isSimulated());
     ASSERT_EQ(c->simulatableActions().size(), 24u);
     // The video's length: the clips of the scene, 22 phrases of 1 s, and the constants.
-    auto len = [](const engine::Ref<engine::Animator>& a, const char* clip) { return KIV::Utils::GetClipLength(a.get(), clip); };
+    auto len = [](const engine::Ref<engine::Animator>& a, const char* clip) {
+        return KIV::Utils::GetClipLength(a.get(), clip);
+    };
     float clipsSum = len(c->_kiwiPlateAnimator, "Qiwi") + len(c->_strawberryPlateAnimator, "strawberry") +
                      len(c->_bananaPlateAnimator, "banana") + 3 * len(c->_sugarAnimator, "sugarinBlender") +
                      len(c->_blenderAnimator, "mixingQiwi") + len(c->_blenderAnimator, "mixingStrawberry") +
@@ -401,12 +417,14 @@ TEST(Smoothies, ReplaysUnattendedToTheVideoPage) {
     EXPECT_EQ(Said(cook, PName::StirringRods), 1);
     EXPECT_EQ(Said(cook, PName::Straws), 0);
     auto rods = std::find(cook.phrases.begin(), cook.phrases.end(), KIV::Enum::Name(PName::StirringRods));
-    auto ready = std::find(cook.phrases.begin(), cook.phrases.end(), KIV::Enum::Name(PName::GreatSmoothieReady));
+    auto ready =
+        std::find(cook.phrases.begin(), cook.phrases.end(), KIV::Enum::Name(PName::GreatSmoothieReady));
     EXPECT_LT(rods, ready);
     EXPECT_EQ(cook.states.size(), 18u);
     EXPECT_EQ(cook.states.back(), static_cast<int>(S::TakeIcecream));
     EXPECT_EQ(c->_halfMinutes, 0) << "four presses up, four ticks down";
-    EXPECT_TRUE(Near(CameraAt(), Preset("Intro"))) << "the camera stays at the Intro preset from the sticks on";
+    EXPECT_TRUE(Near(CameraAt(), Preset("Intro")))
+        << "the camera stays at the Intro preset from the sticks on";
     EXPECT_FLOAT_EQ(engine::Camera::main()->orthographicSize(), 5.0f);
     EXPECT_EQ(world.errorCount(), 0u) << world.errors().front();
 }
