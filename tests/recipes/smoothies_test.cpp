@@ -194,94 +194,93 @@ TEST(Smoothies, CookedByTapsToTheVideoThenBackToTheKitchen) {
     EXPECT_EQ(again.end, "scene RecipeSelection");
 }
 
-// A wrong plate says its phrase each time and leaves the tap armed.
-TEST(Smoothies, WrongPlates) {
-    struct Row {
-        bool afterKiwi;
-        const char* tapped;
-        int expectedSaid;  // times the stage's wrong-plate phrase is said for two taps
-        PName phrase;
-    };
-    const Row rows[] = {
-        {false, "StrawberryPlate", 2, PName::ItsNotKiwi},
-        {false, "BananaPlate", 2, PName::ItsNotKiwi},
-        {true, "KiwiPlate", 0, PName::ItsNotStrawberry},
-        {true, "BananaPlate", 2, PName::ItsNotStrawberry},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.tapped +
-                     std::string(row.afterKiwi ? " in the strawberry stage" : " in the kiwi stage"));
-        Kitchen k;
-        auto& [world, clips, cook, c] = k;
-        ASSERT_NE(c, nullptr);
-        if (row.afterKiwi) Stage(cook, "KiwiPlate");
-        const char* right = row.afterKiwi ? "StrawberryPlate" : "KiwiPlate";
-        ASSERT_TRUE(cook.RunUntil([&] {
-            return cook::CookScript::Accepted(
-                engine::GameObject::Find(right)->GetComponent<engine::Collider2D>());
-        }));
-        int stops = cook.speechStops;
-        S before = c->State();
-        ASSERT_TRUE(cook.TapNow(row.tapped));
-        ASSERT_TRUE(cook.TapNow(row.tapped));
-        EXPECT_EQ(Said(cook, row.phrase), row.expectedSaid);
-        cook.StepSeconds(1.5f);
-        EXPECT_EQ(Said(cook, PName::PutKiwi), 0) << "a phrase said meanwhile drops the one still waiting";
-        EXPECT_EQ(cook.speechStops, stops);
-        EXPECT_EQ(c->State(), before);
-        ASSERT_TRUE(cook.TapNow(right)) << "the right plate still takes its fruit";
-        EXPECT_TRUE(cook::CookScript::Armed().empty());
-        cook.StepSeconds(KIV::Utils::GetClipLength(
-            row.afterKiwi ? c->_strawberryPlateAnimator.get() : c->_kiwiPlateAnimator.get(),
-            row.afterKiwi ? "strawberry" : "Qiwi"));
-        EXPECT_EQ(c->State(), row.afterKiwi ? S::TakeSugarStrawberry : S::TakeSugarKiwi);
-    }
+// A wrong plate says its phrase each time and leaves the tap armed. A table whose
+// rows run each in a process of its own (a world costs much under the sanitizers).
+struct WrongPlateRow {
+    bool afterKiwi;
+    const char* tapped;
+    int expectedSaid;  // times the stage's wrong-plate phrase is said for two taps
+    PName phrase;
+};
+class WrongPlates : public ::testing::TestWithParam<WrongPlateRow> {};
+INSTANTIATE_TEST_SUITE_P(Smoothies, WrongPlates,
+                         ::testing::Values(WrongPlateRow{false, "StrawberryPlate", 2, PName::ItsNotKiwi},
+                                           WrongPlateRow{false, "BananaPlate", 2, PName::ItsNotKiwi},
+                                           WrongPlateRow{true, "KiwiPlate", 0, PName::ItsNotStrawberry},
+                                           WrongPlateRow{true, "BananaPlate", 2, PName::ItsNotStrawberry}));
+
+TEST_P(WrongPlates, SayTheirPhraseAndLeaveTheTapArmed) {
+    const WrongPlateRow& row = GetParam();
+    SCOPED_TRACE(row.tapped + std::string(row.afterKiwi ? " in the strawberry stage" : " in the kiwi stage"));
+    Kitchen k;
+    auto& [world, clips, cook, c] = k;
+    ASSERT_NE(c, nullptr);
+    if (row.afterKiwi) Stage(cook, "KiwiPlate");
+    const char* right = row.afterKiwi ? "StrawberryPlate" : "KiwiPlate";
+    ASSERT_TRUE(cook.RunUntil([&] {
+        return cook::CookScript::Accepted(
+            engine::GameObject::Find(right)->GetComponent<engine::Collider2D>());
+    }));
+    int stops = cook.speechStops;
+    S before = c->State();
+    ASSERT_TRUE(cook.TapNow(row.tapped));
+    ASSERT_TRUE(cook.TapNow(row.tapped));
+    EXPECT_EQ(Said(cook, row.phrase), row.expectedSaid);
+    cook.StepSeconds(1.5f);
+    EXPECT_EQ(Said(cook, PName::PutKiwi), 0) << "a phrase said meanwhile drops the one still waiting";
+    EXPECT_EQ(cook.speechStops, stops);
+    EXPECT_EQ(c->State(), before);
+    ASSERT_TRUE(cook.TapNow(right)) << "the right plate still takes its fruit";
+    EXPECT_TRUE(cook::CookScript::Armed().empty());
+    cook.StepSeconds(KIV::Utils::GetClipLength(
+        row.afterKiwi ? c->_strawberryPlateAnimator.get() : c->_kiwiPlateAnimator.get(),
+        row.afterKiwi ? "strawberry" : "Qiwi"));
+    EXPECT_EQ(c->State(), row.afterKiwi ? S::TakeSugarStrawberry : S::TakeSugarKiwi);
 }
 
 // Either group first; its phrase and camera follow 1.4 s later unless the second
 // group comes within that time, which drops the phrase but not the camera move.
-TEST(Smoothies, StrawsAndSticksInEitherOrder) {
-    struct Row {
-        const char* first;
-        const char* second;
-        float gap;
-        PName firstPhrase;
-        int firstPhraseSaid;
-    };
-    const Row rows[] = {
-        {"Straw1", "Stick2", 3.0f, PName::StirringRods, 1},
-        {"Stick1", "Straw3", 3.0f, PName::Straws, 1},
-        {"Straw2", "Stick1", 0.5f, PName::StirringRods, 0},
-        {"Stick3", "Straw1", 0.5f, PName::Straws, 0},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(std::string(row.first) + " then " + row.second + " after " + std::to_string(row.gap));
-        Kitchen k;
-        auto& [world, clips, cook, c] = k;
-        ASSERT_NE(c, nullptr);
-        ThreeStages(cook);
-        ASSERT_TRUE(cook.RunUntilArmed());
-        EXPECT_TRUE(Near(CameraAt(), Preset("PourKiwi"))) << "after the banana the camera stays on the cups";
-        ASSERT_TRUE(cook.TapNow(row.first));
-        double t0 = engine::Time::time();
-        // A second tap on the same group finds its colliders off.
-        EXPECT_FALSE(engine::GameObject::Find(row.first)->GetComponent<engine::Collider2D>()->enabled());
-        cook.StepSeconds(row.gap);
-        ASSERT_TRUE(cook.Tap(row.second));
-        double t1 = engine::Time::time();
-        EXPECT_TRUE(cook::CookScript::Armed().empty()) << "both groups taken: disarmed";
-        ASSERT_TRUE(cook.RunUntil([] { return !cook::CookScript::Armed().empty(); }));
-        EXPECT_NEAR(engine::Time::time() - t1, 1.4, 0.05)
-            << "the fridge is armed 1.4 s after the second group";
-        EXPECT_EQ(cook.phrases.back(), KIV::Enum::Name(PName::GreatSmoothieReady));
-        EXPECT_EQ(Said(cook, row.firstPhrase), row.firstPhraseSaid);
-        cook.RunUntil([&] { return engine::Time::time() >= t0 + 2.5; });
-        if (row.gap < 1.4f) {
-            EXPECT_TRUE(Near(CameraAt(), Preset("PourKiwi"))) << "the first group's move still ran";
-        }
-        EXPECT_EQ(c->State(), S::OpenFridgeToPutIn);
-        EXPECT_TRUE(c->_tubesTaken && c->_sticksTaken);
+struct GroupsRow {
+    const char* first;
+    const char* second;
+    float gap;
+    PName firstPhrase;
+    int firstPhraseSaid;
+};
+class StrawsAndSticks : public ::testing::TestWithParam<GroupsRow> {};
+INSTANTIATE_TEST_SUITE_P(Smoothies, StrawsAndSticks,
+                         ::testing::Values(GroupsRow{"Straw1", "Stick2", 3.0f, PName::StirringRods, 1},
+                                           GroupsRow{"Stick1", "Straw3", 3.0f, PName::Straws, 1},
+                                           GroupsRow{"Straw2", "Stick1", 0.5f, PName::StirringRods, 0},
+                                           GroupsRow{"Stick3", "Straw1", 0.5f, PName::Straws, 0}));
+
+TEST_P(StrawsAndSticks, InEitherOrder) {
+    const GroupsRow& row = GetParam();
+    SCOPED_TRACE(std::string(row.first) + " then " + row.second + " after " + std::to_string(row.gap));
+    Kitchen k;
+    auto& [world, clips, cook, c] = k;
+    ASSERT_NE(c, nullptr);
+    ThreeStages(cook);
+    ASSERT_TRUE(cook.RunUntilArmed());
+    EXPECT_TRUE(Near(CameraAt(), Preset("PourKiwi"))) << "after the banana the camera stays on the cups";
+    ASSERT_TRUE(cook.TapNow(row.first));
+    double t0 = engine::Time::time();
+    // A second tap on the same group finds its colliders off.
+    EXPECT_FALSE(engine::GameObject::Find(row.first)->GetComponent<engine::Collider2D>()->enabled());
+    cook.StepSeconds(row.gap);
+    ASSERT_TRUE(cook.Tap(row.second));
+    double t1 = engine::Time::time();
+    EXPECT_TRUE(cook::CookScript::Armed().empty()) << "both groups taken: disarmed";
+    ASSERT_TRUE(cook.RunUntil([] { return !cook::CookScript::Armed().empty(); }));
+    EXPECT_NEAR(engine::Time::time() - t1, 1.4, 0.05) << "the fridge is armed 1.4 s after the second group";
+    EXPECT_EQ(cook.phrases.back(), KIV::Enum::Name(PName::GreatSmoothieReady));
+    EXPECT_EQ(Said(cook, row.firstPhrase), row.firstPhraseSaid);
+    cook.RunUntil([&] { return engine::Time::time() >= t0 + 2.5; });
+    if (row.gap < 1.4f) {
+        EXPECT_TRUE(Near(CameraAt(), Preset("PourKiwi"))) << "the first group's move still ran";
     }
+    EXPECT_EQ(c->State(), S::OpenFridgeToPutIn);
+    EXPECT_TRUE(c->_tubesTaken && c->_sticksTaken);
 }
 
 // Display, colour and the start button by setting; the bounds are silent.
