@@ -35,6 +35,8 @@ engine::WorldOptions Options() {
     engine::WorldOptions o;
     o.assetRoots = {std::string(KIV_TEST_FIXTURE_DIR) + "/recipes/eclairs"};
     for (auto& root : cook::ReplayWorld().assetRoots) o.assetRoots.push_back(root);
+    // A recipe runs for minutes of game time: 30 frames a second keep the runs short.
+    o.frameDelta = 1.0 / 30.0;
     return o;
 }
 
@@ -69,6 +71,18 @@ struct Eclairs {
         ASSERT_NE(parent, nullptr);
         dough = parent->dough.get();
         deco = parent->decorating.get();
+    }
+
+    // The next row of a table in the same world (its first load is the slow part): the video
+    // closed again, the pop-up put away, the scene loaded afresh.
+    void Next() {
+        if (auto video = cook::Video(KIV::VideoType::Eclairs); video && video->isOpen()) {
+            video->isOpen(false);
+            video->isRecorded(false);
+        }
+        cook::Popup()->Hide(0.0f);
+        world.StepSeconds(0.2);
+        Load(false);
     }
 
     engine::TestWorld world;
@@ -200,9 +214,10 @@ TEST(Eclairs, CookedByHandToTheVideoAndPopUpThenTheKitchen) {
 // and the fifth leads to the mixing phrase, the pot's tint and the dough stir.
 TEST(Eclairs, EggsInAnyOrder) {
     const std::vector<std::vector<int>> orders = {{1, 2, 3, 4, 5}, {5, 4, 3, 2, 1}, {2, 5, 1, 4, 3}};
+    Eclairs e;
     for (const auto& order : orders) {
         SCOPED_TRACE(::testing::PrintToString(order));
-        Eclairs e;
+        if (&order != &orders.front()) e.Next();
         auto& c = *e.cook;
         ToTheGas(c);
         BoilAndTurnOff(c);
@@ -248,9 +263,10 @@ TEST(Eclairs, FlourCutsTheBoilingPhrases) {
         {1.5f, {PName::LetsWaitUntilItBoils}},                               // during it: the second never comes
         {4.5f, {PName::LetsWaitUntilItBoils, PName::DoneLetsAddSomeFlour}},  // after both
     };
+    Eclairs e;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.tapAfter);
-        Eclairs e;
+        if (&row != &rows.front()) e.Next();
         auto& c = *e.cook;
         ToTheGas(c);
         std::size_t knob = c.phrases.size();
@@ -314,9 +330,11 @@ TEST(Eclairs, StirsLetGoMidwayKeepTheirProgress) {
 // Toppings: any mix lands on the eclairs in list order, taps during a pour are
 // ignored, and the recipe ends once.
 TEST(Eclairs, ToppingsInListOrderAndTheEndOnce) {
-    for (std::string mix : {"CCC", "SSS", "SCS", "CSC"}) {
+    Eclairs e;
+    const std::vector<std::string> mixes = {"CCC", "SSS", "SCS", "CSC"};
+    for (const auto& mix : mixes) {
         SCOPED_TRACE(mix);
-        Eclairs e;
+        if (&mix != &mixes.front()) e.Next();
         auto& c = *e.cook;
         ASSERT_TRUE(c.RunUntilArmed());
         // Where the dough scene leaves the camera.
