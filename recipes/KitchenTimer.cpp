@@ -1,5 +1,7 @@
 #include "recipes/KitchenTimer.h"
 
+#include <algorithm>
+
 #include "engine/object/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/tween/TransformTweens.h"
@@ -28,6 +30,16 @@ std::vector<engine::Renderer*> KitchenTimer::Renderers() const {
     out.push_back(spriteOf(startCollider.get()));
     for (auto* t : {textSeperator.get(), textLeftL.get(), textLeftR.get(), textRightL.get(), textRightR.get()})
         out.push_back(t);
+    return out;
+}
+
+std::vector<engine::Renderer*> KitchenTimer::Parts() const {
+    std::vector<engine::Renderer*> out;
+    auto* b = body();
+    if (!b) return out;
+    auto seven = Renderers();
+    for (auto* r : b->gameObject()->GetComponentsInChildren<engine::Renderer>(true))
+        if (std::find(seven.begin(), seven.end(), r) == seven.end()) out.push_back(r);
     return out;
 }
 
@@ -153,7 +165,9 @@ void KitchenTimer::Finish() {
 }
 
 void KitchenTimer::ShiftRenderers(int orderShift, const char* layer) {
-    for (auto* r : Renderers()) {
+    auto all = Renderers();
+    for (auto* p : Parts()) all.push_back(p);
+    for (auto* r : all) {
         if (!r) continue;
         r->SetSortingOrder(r->sortingOrder() + orderShift);
         if (layer) r->SetSortingLayerName(layer);
@@ -163,6 +177,7 @@ void KitchenTimer::ShiftRenderers(int orderShift, const char* layer) {
 void KitchenTimer::SetLayer(const char* layer) {
     for (auto* r : Renderers())
         if (r) r->SetSortingLayerName(layer);
+    for (auto* r : Parts()) r->SetSortingLayerName(layer);
 }
 
 void KitchenTimer::ActivateTimer(bool isActivated) {

@@ -78,6 +78,9 @@ class KitchenTimer {
     engine::Transform* body() const;
     // The body, the start button and the five characters, in that order.
     std::vector<engine::Renderer*> Renderers() const;
+    // The body's other drawn parts below it (the template's display, keys and
+    // title): they take the same order shift and layer, or the open body hides them.
+    std::vector<engine::Renderer*> Parts() const;
 
   private:
     void Count(int counter);

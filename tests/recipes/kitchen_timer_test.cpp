@@ -200,4 +200,42 @@ TEST(KitchenTimer, FivePresetsAsATable) {
     }
 }
 
+// The template draws the display, keys and title apart from the body: open,
+// they go up with it (or the body on "UI" hides them), closed they come back.
+TEST(KitchenTimer, TheOpenBodyKeepsItsKeysAndDisplayInFront) {
+    for (auto preset : {KitchenTimerPreset::EclairOven(), KitchenTimerPreset::CookieOven()}) {
+        SCOPED_TRACE(preset.neededTime);
+        engine::TestWorld world(recipe_test::Options());
+        recipe_test::MakeCamera();
+        auto* go = engine::Instantiate(engine::Resources::Load<engine::Prefab>("Recipes/Prefabs/KitchenTimer"));
+        KitchenTimerHost host{[](float s, std::function<void()> f) { return engine::Tweens::DelayedCall(s, std::move(f)); },
+                              [](PName) { return 1.0f; }, [](PName) {}, [] {}};
+        KitchenTimer timer(host, preset);
+        bool plain = preset.open == KitchenTimerPreset::OpenStyle::Oven;
+        recipe_fixture::WireTimer(timer, go, !plain);
+        timer.Awake();
+        auto parts = timer.Parts();
+        std::vector<std::string> names;
+        std::vector<int> orders;
+        for (auto* r : parts) {
+            names.push_back(r->gameObject()->name());
+            orders.push_back(r->sortingOrder());
+        }
+        EXPECT_EQ(names, (std::vector<std::string>{"Title", "Display", "Plus", "Minus"}));
+        timer.ActivateTimer(true);
+        world.StepSeconds(0.6);
+        auto* body = timer.Renderers().front();
+        for (auto* r : parts) {
+            EXPECT_EQ(r->sortingLayerName(), "UI") << r->gameObject()->name();
+            EXPECT_GT(r->sortingOrder(), body->sortingOrder()) << r->gameObject()->name();
+        }
+        timer.ActivateTimer(false);
+        world.StepSeconds(0.6);
+        for (std::size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i]->sortingLayerName(), "Default") << names[i];
+            EXPECT_EQ(parts[i]->sortingOrder(), orders[i]) << names[i];
+        }
+    }
+}
+
 }  // namespace
