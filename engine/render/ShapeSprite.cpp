@@ -66,6 +66,24 @@ bool InPolygon(const std::vector<Vector2>& p, float x, float y) {
     return in;
 }
 
+// No edge of the polygon reaches the rectangle grown by `margin` on every side: then every point of
+// the rectangle lies on one side of the outline, farther than `margin` from it. Conservative: an edge
+// that might touch answers false.
+bool EdgesClear(const std::vector<Vector2>& p, float x0, float y0, float x1, float y1, float margin) {
+    x0 -= margin, y0 -= margin, x1 += margin, y1 += margin;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        Vector2 a = p[j], b = p[i];
+        if ((a.x < x0 && b.x < x0) || (a.x > x1 && b.x > x1) || (a.y < y0 && b.y < y0) || (a.y > y1 && b.y > y1))
+            continue;
+        // The corners strictly on one side of the edge's line: it misses the rectangle.
+        auto side = [&](float x, float y) { return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x); };
+        float s0 = side(x0, y0), s1 = side(x1, y0), s2 = side(x0, y1), s3 = side(x1, y1);
+        if ((s0 > 0 && s1 > 0 && s2 > 0 && s3 > 0) || (s0 < 0 && s1 < 0 && s2 < 0 && s3 < 0)) continue;
+        return false;
+    }
+    return true;
+}
+
 float SegDist2(Vector2 a, Vector2 b, Vector2 q) {
     Vector2 ab = b - a;
     float l2 = ab.sqrMagnitude();
@@ -169,6 +187,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
     }
 
     Inside outer, inner;
+    std::vector<Vector2> polygon;  // kept for the block test of a polygon
     float W = size.x, H = size.y;
     if (shape == "rect") {
         outer = RoundedRect(0, 0, W, H, 0);
@@ -191,6 +210,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
                 throw std::runtime_error("\"points[" + std::to_string(i) + "]\" must be [x, y]");
             }
         }
+        polygon = pts;
         outer = [pts](float x, float y) { return InPolygon(pts, x, y); };
         float ow2 = ow * ow;
         inner = [pts, ow2](float x, float y) {
@@ -230,7 +250,12 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
                 return in(float(bx), float(by)) && in(float(ex), float(by)) && in(float(bx), float(ey)) &&
                        in(float(ex), float(ey));
             };
-            if (convex && holds(outer) && (!outlined || holds(inner))) {
+            bool whole = !blockFill ? false
+                         : convex ? holds(outer) && (!outlined || holds(inner))
+                                : !polygon.empty() && holds(outer) &&
+                                      EdgesClear(polygon, float(bx), float(by), float(ex), float(ey),
+                                                 outlined ? ow : 0.0f);
+            if (whole) {
                 for (int y = by; y < ey; ++y)
                     std::fill(px.begin() + static_cast<std::ptrdiff_t>(y) * w + bx,
                               px.begin() + static_cast<std::ptrdiff_t>(y) * w + ex, solid);

@@ -30,6 +30,8 @@ class ShapeSprite {
     // Parses "#RGB", "#RRGGBB", "#RRGGBBAA" or [r, g, b(, a)] (0..1 floats, or 0..255
     // when any channel is above 1). Throws on bad input.
     static Color ParseColor(const nlohmann::json& value);
+    // Off: every pixel is tested on its own, as the reference the block fill must match.
+    static inline bool blockFill = true;
 };
 
 }  // namespace engine

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "engine/render/ShapeSprite.h"
 
 using namespace engine;
@@ -105,6 +109,33 @@ TEST(ShapeSprites, BadDescriptionsNameTheField) {
         } catch (const std::exception& e) {
             EXPECT_NE(std::string(e.what()).find(c.mention), std::string::npos) << e.what();
         }
+    }
+}
+
+// The block fill must give exactly the pixels of testing every pixel: every shipped shape, and
+// outlined polygons whose edges cut blocks at odd angles.
+TEST(ShapeSprites, BlockFillMatchesThePerPixelReference) {
+    std::vector<std::pair<std::string, std::string>> shapes = {
+        {"star", R"({"shape": "polygon", "size": [97, 91], "fill": "#FFCC00", "outline": {"color": "#663300", "width": 5},
+                    "points": [[48, 90], [60, 60], [96, 58], [68, 38], [80, 2], [48, 24], [16, 2], [28, 38], [0, 58], [36, 60]]})"},
+        {"sliver", R"({"shape": "polygon", "size": [64, 64], "fill": "#123456", "points": [[0, 0], [63.5, 1], [0, 2.5]]})"},
+        {"ring", R"({"shape": "ellipse", "size": [75, 41], "outline": {"color": "#FF0000", "width": 9}})"},
+    };
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(KIV_TEST_ASSET_DIR)) {
+        const std::string path = entry.path().string();
+        if (path.size() < 11 || path.compare(path.size() - 11, 11, ".shape.json") != 0) continue;
+        std::ifstream in(entry.path());
+        shapes.push_back({path, std::string(std::istreambuf_iterator<char>(in), {})});
+    }
+    ASSERT_GT(shapes.size(), 100u) << "the shipped shapes were found";
+    for (const auto& [name, json] : shapes) {
+        ShapeSprite::blockFill = true;
+        auto fast = ShapeSprite::FromJsonText(json, name);
+        ShapeSprite::blockFill = false;
+        auto reference = ShapeSprite::FromJsonText(json, name);
+        ShapeSprite::blockFill = true;
+        ASSERT_TRUE(fast && reference) << name;
+        EXPECT_TRUE(fast->texture()->pixels32() == reference->texture()->pixels32()) << name;
     }
 }
 
