@@ -16,14 +16,15 @@ RecipeScript& RecipeScript::Pause(float seconds) { return Step({}, seconds); }
 
 RecipeScript& RecipeScript::Phrase(PName phrase, float extra) { return Pause(Phrazes::Length(phrase) + extra); }
 
-RecipeScript& RecipeScript::ClipOf(PName phrase, float extra) {
-    float length = 0.0f;
+RecipeScript& RecipeScript::ClipOf(PName phrase, float extra) { return Pause(ClipLength(phrase) + extra); }
+
+float RecipeScript::ClipLength(PName phrase) {
     try {
-        if (auto clip = Phrazes::GetClip(phrase)) length = clip->length();
+        if (auto clip = Phrazes::GetClip(phrase)) return clip->length();
     } catch (const std::out_of_range&) {
         // Not in the table: as long as a missing phrase, 0.
     }
-    return Pause(length + extra);
+    return 0.0f;
 }
 
 float RecipeScript::Total() const {

@@ -24,6 +24,8 @@ class RecipeScript {
     // A pause as long as the clip the phrase table gives now (which draws the
     // next variant of a varianted phrase); a phrase missing from the table counts 0.
     RecipeScript& ClipOf(PName phrase, float extra = 0.0f);
+    // The length of that clip, for a step entry that lasts its phrase (0 when missing).
+    static float ClipLength(PName phrase);
     // The closing 1 s entry that fades the parent's screen to opaque.
     template <class Parent>
     RecipeScript& FadeIn(Parent& parent) {
