@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "audio/FXName.h"
+#include "core/Utils.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
@@ -93,6 +94,7 @@ TEST(Omelette, FourTapsToThePlateThenTheVideoAndLaterTheKitchen) {
     EXPECT_FLOAT_EQ(eggInPan->GetComponent<engine::SpriteRenderer>()->color().a, 1.0f);
     ASSERT_TRUE(cook.Tap("PAN"));
     ASSERT_TRUE(cook.RunUntil([c] { return c->State() == CookingOmeletteState::DrawSauce; }));
+    double plateAt = engine::Time::time();
     cook.StepSeconds(1.05f);
 
     // The close-up: camera at 0.7 on the plate, the father stepped aside, the omelette grown.
@@ -111,7 +113,8 @@ TEST(Omelette, FourTapsToThePlateThenTheVideoAndLaterTheKitchen) {
     ASSERT_TRUE(cook.RunUntilEnd());
     EXPECT_EQ(cook.end, "video Eggs, key Eggs, pop-up");
     EXPECT_EQ(cook.states, (std::vector<int>{0, 1, 2, 3, 4}));
-    // The end waits the ketchup phrase after the camera has arrived.
+    // The end waits the ketchup phrase (1 s + 0.1 s) after the camera's 1 s move.
+    EXPECT_NEAR(engine::Time::time() - plateAt, 2.1, 2.0 / 60.0);
     auto said = std::find(cook.log.begin(), cook.log.end(), "say SomeKetchupAndReady");
     ASSERT_NE(said, cook.log.end());
     EXPECT_EQ(cook.log.back(), "end video Eggs, key Eggs, pop-up");
@@ -269,8 +272,15 @@ TEST(Omelette, ReplaysUnattendedWithTheKetchupToTheVideoPage) {
     ASSERT_TRUE(cook::Overlay()->IsEnabled());
     EXPECT_FLOAT_EQ(cook::Overlay()->overallDuration(), c->sceneDuration());
 
+    std::vector<double> dropTimes;
+    using DropEvent = decltype(c->liquid.OnDrop);
+    c->liquid.OnDrop.Subscribe(
+        DropEvent::HandlerType(&dropTimes, [&](engine::Vector2) { dropTimes.push_back(engine::Time::time()); }));
     ASSERT_TRUE(cook.Replay());
     EXPECT_EQ(cook.end, "scene YouTubeVideoPage");
+    // The ketchup's end (1 s after the fourth drop) starts the switch, before the plate's own end.
+    ASSERT_EQ(dropTimes.size(), 4u);
+    EXPECT_NEAR(engine::Time::time() - dropTimes.back(), 1.0, 2.0 / 60.0);
     EXPECT_EQ(cook.armings, 0) << "nothing is armed in a replay";
     EXPECT_EQ(cook.states, (std::vector<int>{0, 1, 2, 3, 4}));
     // Four drops, near the plate's touch collider, when the switch starts; the end overlay is gone.
@@ -302,6 +312,35 @@ TEST(Omelette, ReplaysUnattendedWithTheKetchupToTheVideoPage) {
     auto errors = k.world.errors();
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
     EXPECT_NE(errors[0].find("There is still a transition to the scene"), std::string::npos) << errors[0];
+}
+
+// The replay gives each step its phrase plus 5 or 6 s and waits for the pan: longer or shorter clips put
+// the states out of order or let the plate end the video before the ketchup.
+TEST(Omelette, ShippedClipLengthsFitTheReplay) {
+    Kitchen k;
+    auto* c = k.Load();
+    ASSERT_NE(c, nullptr);
+    auto len = [](const engine::Ref<engine::Animator>& a, const char* state) {
+        return KIV::Utils::GetClipLength(a.get(), state);
+    };
+    float oil = len(c->_oilBottleAnimator, "masloksckovorode") + len(c->_oilItselfAnimator, "oilkapliscovoroda") +
+                len(c->_oilBottleAnimator, "oilscovorodanazad");
+    struct Row {
+        const char* what;
+        float length, min, max;
+    };
+    const Row rows[] = {
+        {"the oil's three clips", oil, 0.1f, 4.5f},
+        {"egsscovoroda", len(c->_eggAnimator, "egsscovoroda"), 2.5f, 4.5f},
+        {"solscovoroda", len(c->_saltAnimator, "solscovoroda"), 2.0f, 3.5f},
+        {"egstotarelka", len(c->_panAnimator, "egstotarelka"), 7.9f, 60.0f},
+        {"egsscovorodavnutri", len(c->_eggOnPanAnimator, "egsscovorodavnutri"), 0.1f, 60.0f},
+    };
+    for (const Row& row : rows) {
+        EXPECT_GE(row.length, row.min) << row.what;
+        EXPECT_LE(row.length, row.max) << row.what;
+    }
+    EXPECT_EQ(k.world.errorCount(), 0u) << ::testing::PrintToString(k.world.errors());
 }
 
 }  // namespace
