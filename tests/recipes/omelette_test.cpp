@@ -19,6 +19,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "gameplay/BufferController.h"
+#include "recipes/RecipeScript.h"
 #include "recipes/omelette/CookingOmeletteController.h"
 #include "tests/recipes/CookScript.h"
 #include "tests/recipes/RecipeWorld.h"
@@ -341,6 +342,18 @@ TEST(Omelette, ShippedClipLengthsFitTheReplay) {
         EXPECT_LE(row.length, row.max) << row.what;
     }
     EXPECT_EQ(k.world.errorCount(), 0u) << ::testing::PrintToString(k.world.errors());
+}
+
+// A step entry's length from its phrase: the clip the table gives, 0 for a phrase without one.
+TEST(RecipeScript, ClipLengthIsThePhrasesClipOrZero) {
+    engine::TestWorld world(Options());
+    recipe_test::Clips clips({PName::PourSomeOil}, 2.5f);
+    struct Row {
+        PName phrase;
+        float length;
+    };
+    const Row rows[] = {{PName::PourSomeOil, 2.5f}, {static_cast<PName>(100000), 0.0f}};
+    for (const Row& row : rows) EXPECT_FLOAT_EQ(KIV::Recipes::RecipeScript::ClipLength(row.phrase), row.length);
 }
 
 }  // namespace
