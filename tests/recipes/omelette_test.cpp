@@ -120,6 +120,7 @@ TEST(Omelette, FourTapsToThePlateThenTheVideoAndLaterTheKitchen) {
     ASSERT_NE(said, cook.log.end());
     EXPECT_EQ(cook.log.back(), "end video Eggs, key Eggs, pop-up");
     EXPECT_EQ(cook.armings, 4);
+    EXPECT_EQ(cook.speechStops, 3) << "oil, egg and salt stop the speech; the pan does not";
     EXPECT_EQ(c->liquid.instances.size(), 0u) << "the ketchup is for the replay only";
     EXPECT_EQ(k.world.errorCount(), 0u) << ::testing::PrintToString(k.world.errors());
 
@@ -139,25 +140,26 @@ TEST(Omelette, TheOilTappedDuringTheIntroDropsTheOilPhrase) {
         std::vector<std::string> phrases;
     };
     const Row rows[] = {
-        {"at once", 0.0f, Names({PName::SecretDishIsEggs, PName::CrackTheEgg, PName::PinchOfSalt, PName::DoneTakeIt,
-                                 PName::SomeKetchupAndReady})},
-        {"after the intro", 3.0f, Names({PName::SecretDishIsEggs, PName::PourSomeOil, PName::CrackTheEgg,
-                                         PName::PinchOfSalt, PName::DoneTakeIt, PName::SomeKetchupAndReady})},
+        {"at once", 0.0f, Names({PName::SecretDishIsEggs, PName::CrackTheEgg})},
+        {"after the intro", 3.0f, Names({PName::SecretDishIsEggs, PName::PourSomeOil, PName::CrackTheEgg})},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         Kitchen k;
         cook::CookScript cook(k.world);
-        ASSERT_NE(k.Load(), nullptr);
+        auto* c = k.Load();
+        ASSERT_NE(c, nullptr);
         cook.Step();
         EXPECT_EQ(cook.phrases, Names({PName::SecretDishIsEggs})) << "the oil is armed during the intro";
         ASSERT_TRUE(cook::CookScript::Accepted(Find("OIL")->GetComponent<engine::Collider2D>()));
         cook.StepSeconds(row.waitBeforeOil);
         int stops = cook.speechStops;
-        CookAll(cook);
+        ASSERT_TRUE(cook.Tap("OIL"));
+        EXPECT_EQ(cook.speechStops - stops, 1);
+        ASSERT_TRUE(cook.RunUntil([c] { return c->State() == CookingOmeletteState::TakeEgg; }));
+        cook.StepSeconds(3.0f);
         EXPECT_EQ(cook.phrases, row.phrases);
-        // Oil, egg and salt stop the speech; the pan does not.
-        EXPECT_EQ(cook.speechStops - stops, 3);
+        EXPECT_TRUE(cook::CookScript::Accepted(Find("EGG")->GetComponent<engine::Collider2D>()));
     }
 }
 
