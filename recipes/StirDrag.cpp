@@ -38,6 +38,7 @@ void StirDrag::Advance(engine::Vector2 delta) {
         stir->Play(settings_.stirState, 0, Extensions::EMath::Cycled(now + d, 0.0f, 1.0f));
     }
     if (auto* bowl = settings_.bowlAnimator) bowl->Play(settings_.bowlState, 0, 1.0f - budgetLeft_ / 3.0f);
+    if (settings_.onFrame) settings_.onFrame();
     if (budgetLeft_ <= 0.0f) Spend();
 }
 
@@ -50,9 +51,16 @@ void StirDrag::Spend() {
 
 std::shared_ptr<DragAndDropAction> StirDrag::Decoration(engine::Collider2D* decoration, engine::Collider2D* target,
                                                         DragAndDropAction::ColliderCallback onDropped) {
-    auto action = std::make_shared<DragAndDropAction>(std::make_shared<AInput::CollidersInfo>(decoration, nullptr),
-                                                      nullptr,
-                                                      std::make_shared<AInput::CollidersInfo>(target, nullptr));
+    return Decoration(std::vector<engine::Collider2D*>{decoration}, std::vector<engine::Collider2D*>{target},
+                      std::move(onDropped));
+}
+
+std::shared_ptr<DragAndDropAction> StirDrag::Decoration(const std::vector<engine::Collider2D*>& decorations,
+                                                        const std::vector<engine::Collider2D*>& targets,
+                                                        DragAndDropAction::ColliderCallback onDropped) {
+    auto none = std::vector<engine::Collider2D*>{};
+    auto action = std::make_shared<DragAndDropAction>(std::make_shared<AInput::CollidersInfo>(decorations, none),
+                                                      nullptr, std::make_shared<AInput::CollidersInfo>(targets, none));
     action->dragType = AInput::DragType::MoveWith;
     action->followSpeed = 0.5f;
     action->safeDropType = AInput::SafeDropType::DraggedOffCollider;

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/object/Math.h"
@@ -33,6 +34,8 @@ class StirDrag {
         // The pointer's world movement of this frame (the controller's GetMouseDeltaWorld).
         std::function<engine::Vector2()> mouseDeltaWorld;
         std::function<void()> onTaken;
+        // Every held frame, after the scrub and before a spent budget hands over.
+        std::function<void()> onFrame;
         // After the spoon is back: the recipe's continuation.
         std::function<void()> onSpent;
         std::function<void()> onDropped;
@@ -55,6 +58,10 @@ class StirDrag {
     // collider off while it drops, and no sliding on after the drop.
     static std::shared_ptr<AInput::DragAndDropAction> Decoration(
         engine::Collider2D* decoration, engine::Collider2D* target,
+        AInput::DragAndDropAction::ColliderCallback onDropped);
+    // The same over lists: any of the decorations onto any of the targets.
+    static std::shared_ptr<AInput::DragAndDropAction> Decoration(
+        const std::vector<engine::Collider2D*>& decorations, const std::vector<engine::Collider2D*>& targets,
         AInput::DragAndDropAction::ColliderCallback onDropped);
 
   private:

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include "engine/anim/AnimatorController.h"
 #include "engine/object/GameObject.h"
 #include "engine/physics2d/BoxCollider2D.h"
@@ -24,6 +28,7 @@ struct StirWorld {
     engine::Collider2D* collider = nullptr;
     engine::Vector2 delta{};
     int spent = 0;
+    std::vector<std::string> frames;  // onFrame (with the budget it sees) and onSpent, in order
     std::unique_ptr<StirDrag> stir;
 
     explicit StirWorld(float budget = 3.0f) {
@@ -48,7 +53,15 @@ struct StirWorld {
         s.bowlAnimator = bowl;
         s.bowlState = "pour";
         s.mouseDeltaWorld = [this] { return delta; };
-        s.onSpent = [this] { ++spent; };
+        s.onFrame = [this] {
+            char left[32];
+            std::snprintf(left, sizeof left, "frame %.2f", stir->budgetLeft());
+            frames.push_back(left);
+        };
+        s.onSpent = [this] {
+            ++spent;
+            frames.push_back("spent");
+        };
         stir = std::make_unique<StirDrag>(s);
         world.Step();
     }
@@ -96,6 +109,17 @@ TEST(StirDrag, ReleaseKeepsTheBudgetAndTheSpentStirGoesBack) {
     EXPECT_TRUE(cook::CookScript::Armed().empty()) << "the spent stir clears the armed actions";
     EXPECT_NEAR(w.collider->transform()->position().x, 2.0f, 1e-4) << "put back at once";
     EXPECT_EQ(w.world.errorCount(), 0u);
+}
+
+// The recipe's own per-frame work sees the frame's progress, and comes before a spent budget hands over.
+TEST(StirDrag, FrameHookRunsEveryHeldFrameBeforeTheHandOver) {
+    StirWorld w(0.5f);
+    w.stir->Advance({0, 0});
+    w.stir->Advance({4, 0});
+    w.stir->Advance({10, 0});
+    w.stir->Advance({10, 0});
+    EXPECT_EQ(w.frames, (std::vector<std::string>{"frame 0.50", "frame 0.30", "frame -0.20", "spent"}))
+        << "a still frame counts too; nothing after the hand-over";
 }
 
 }  // namespace
