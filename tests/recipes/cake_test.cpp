@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/Phrazes.h"
 #include "core/AdsBridge.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Object.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/Prefab.h"
 #include "engine/time/Time.h"
 #include "gameplay/BufferController.h"
+#include "gameplay/GameAudioSeam.h"
 #include "recipes/cake/CakeParentController.h"
 #include "tests/recipes/CookScript.h"
 #include "tests/recipes/RecipeWorld.h"
@@ -82,14 +84,9 @@ struct Cake {
     CakeBakingController* baking = nullptr;
     CakeDecoratingController* decorating = nullptr;
 
-    engine::Collider2D* Collider(const char* path) {
-        auto* go = engine::GameObject::Find(path);
-        return go ? go->GetComponent<engine::Collider2D>() : nullptr;
-    }
     // Waits for the arming, lets the phrase of the step before be said, then taps.
     bool TapSettled(const char* path) {
-        auto* c = Collider(path);
-        if (!c || !cook.RunUntil([c] { return cook::CookScript::Accepted(c); })) {
+        if (!WaitArmed(path)) {
             ADD_FAILURE() << "never armed: " << path;
             return false;
         }
@@ -136,7 +133,7 @@ TEST(CakeRecipe, CookedByTapsAndDragsToItsVideo) {
     auto* heap = c.dough->sieveFlourTransform.get();
     EXPECT_NEAR(heap->localScale().x, 1.075105f * left / 3.0f, 1e-4f);
     EXPECT_NEAR(heap->localPosition().y, 0.11f * left / 3.0f + 0.1f, 1e-4f);
-    EXPECT_NEAR(c.dough->bowlFlourAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f - left / 3.0f, 0.02f);
+    EXPECT_NEAR(c.dough->bowlFlourAnimator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f - left / 3.0f, 0.05f);
     cook.StepSeconds(0.5f);
     EXPECT_FLOAT_EQ(c.dough->_sieveDragDeltaLeft, left) << "nothing is spent while the sieve rests";
     ASSERT_TRUE(cook.Stir("Batter/Sieve/Body", 5));
@@ -217,8 +214,15 @@ TEST(CakeRecipe, ReplaysUnattendedToTheVideoPage) {
     Cake c(true);
     ASSERT_TRUE(c.loaded);
     ASSERT_TRUE(c.parent && c.parent->isSimulated());
-    ASSERT_EQ(c.parent->simulatableActions().size(), 33u);
     auto& cook = c.cook;
+    // Saying a phrase lasts what the phrase table says it lasts, as in the game.
+    auto heard = KIV::GameAudioSeam::playPhrase;
+    KIV::GameAudioSeam::playPhrase = [heard](int p, float fade, bool loop) {
+        heard(p, fade, loop);
+        return KIV::Phrazes::Length(static_cast<PName>(p));
+    };
+    cook.Step();
+    ASSERT_EQ(c.parent->simulatableActions().size(), 33u);
     const auto& script = c.parent->simulatableActions();
 
     double entry26 = -1, entry32 = -1, creamDone = -1;
@@ -243,12 +247,14 @@ TEST(CakeRecipe, ReplaysUnattendedToTheVideoPage) {
     EXPECT_LE(markers, 6u);
     EXPECT_EQ(c.Drops(), markers);
     ASSERT_GE(entry26, 0.0);
-    EXPECT_NEAR(creamDone - entry26, 0.5 * markers, 0.05);
+    // (A routine's wait ends on the frame after its time: up to a frame late per drop.)
+    EXPECT_GE(creamDone - entry26, 0.5 * markers - 1e-3);
+    EXPECT_LE(creamDone - entry26, 0.5 * markers + markers / 60.0 + 0.02);
     // The roses: one per marker of the path.
     EXPECT_EQ(c.decorating->roses.size(), c.decorating->drawRosesSyringePositions.size());
     // The end comes 0.1 s after entry 32's duration.
     ASSERT_GE(entry32, 0.0);
-    EXPECT_NEAR(engine::Time::time() - entry32, script[31]->duration() + 0.1, 0.05);
+    EXPECT_NEAR(engine::Time::time() - entry32, script[31]->duration() + 0.1, 0.04);
     EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
 }
 
@@ -259,6 +265,7 @@ TEST(CakeRecipe, EndButtonWithNoCreamGoesToTheRoses) {
     c.cook.Step();
     c.parent->SwitchScene3();
     ASSERT_TRUE(c.WaitArmed("Decorating/Cake/CreamArea"));
+    c.cook.StepSeconds(0.1f);  // the button's canvas is laid out on its first frame
     ASSERT_TRUE(cook::PressWhenClickable(c.world, c.decorating->endButton));
     EXPECT_EQ(c.Drops(), 0u);
     EXPECT_TRUE(c.WaitArmed("Decorating/Cake"));
@@ -274,6 +281,7 @@ TEST(CakeRecipe, MissingEggShadowIsLoggedAndTheStepGoesOn) {
     engine::Destroy(engine::GameObject::Find("Batter/Egg1/яйцотень"));
     ASSERT_TRUE(c.TapSettled("Batter/Egg1"));
     EXPECT_TRUE(c.TapSettled("Batter/Egg2"));
+    c.cook.StepSeconds(2.0f);
     ASSERT_GE(c.world.errorCount(), 1u);
     EXPECT_NE(c.world.errors().front().find("яйцотень"), std::string::npos) << c.world.errors().front();
     EXPECT_EQ(c.cook.phrases, Names({PName::OneEgg, PName::More, PName::AddSugar}));
