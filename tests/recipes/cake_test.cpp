@@ -274,6 +274,39 @@ TEST(CakeRecipe, EndButtonWithNoCreamGoesToTheRoses) {
     EXPECT_EQ(c.decorating->roses.size(), 1u);
 }
 
+// The rose syringe's touch ends the cream phase only once some cream is on the cake.
+TEST(CakeRecipe, RoseSyringeTouchEndsTheCreamOnceThereIsCream) {
+    Cake c;
+    ASSERT_TRUE(c.loaded);
+    c.cook.Step();
+    c.parent->SwitchScene3();
+    ASSERT_TRUE(c.WaitArmed("Decorating/Cake/CreamArea"));
+    auto* syringe = c.decorating->syringeRoseCollider.get();
+    c.TapAt(syringe->bounds().center);
+    EXPECT_TRUE(c.decorating->touchRoseTube) << "no cream yet: still piping";
+    EXPECT_TRUE(cook::CookScript::Accepted(c.decorating->creamLiquid.touchCollider.get()));
+    c.TapAt({0.0f, -1.4f, 0});
+    ASSERT_EQ(c.Drops(), 1u);
+    c.TapAt(syringe->bounds().center);
+    EXPECT_FALSE(c.decorating->touchRoseTube);
+    EXPECT_TRUE(c.WaitArmed("Decorating/Cake"));
+    EXPECT_EQ(c.world.errorCount(), 0u) << c.world.errors().front();
+}
+
+// A switch asked while another runs switches nothing, yet its banner call is made.
+TEST(CakeRecipe, SwitchDuringAnotherStillCallsItsBanner) {
+    Cake c;
+    ASSERT_TRUE(c.loaded);
+    c.cook.Step();
+    c.parent->SwitchScene3();
+    c.cook.StepSeconds(0.5f);
+    c.parent->SwitchScene2();
+    c.cook.StepSeconds(2.5f);
+    EXPECT_EQ(banners, (std::vector<std::string>{"show", "hide"}));
+    EXPECT_TRUE(engine::GameObject::Find("Decorating"));
+    EXPECT_FALSE(engine::GameObject::Find("Baking")) << "the second switch is dropped";
+}
+
 // A shadow child missing from an egg is an error line; the egg still pours and the next egg is armed.
 TEST(CakeRecipe, MissingEggShadowIsLoggedAndTheStepGoesOn) {
     Cake c;
