@@ -234,10 +234,12 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
                          static_cast<int>(std::lround(uv.height * th))};
             SetTextureMode(t, ToSdl(blend), Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a));
             bool axis = std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
+            // The whole texture goes as no source rect: SDL then skips its source clipping.
+            const SDL_Rect* from = src.x == 0 && src.y == 0 && src.w == tw && src.h == th ? nullptr : &src;
             if (axis)
-                SDL_RenderCopyF(renderer_, t, &src, &dst);
+                SDL_RenderCopyF(renderer_, t, from, &dst);
             else
-                SDL_RenderCopyExF(renderer_, t, &src, &dst, angle, nullptr, flip);
+                SDL_RenderCopyExF(renderer_, t, from, &dst, angle, nullptr, flip);
             ++drawCalls_;
             return;
         }

@@ -2,8 +2,8 @@
 // AsyncOperation: the progress of a scene load or unload.
 //
 // A load reads its file in the first FrameStart after the request (progress
-// 0.9), then activates in that same step when allowSceneActivation is set,
-// otherwise in the first FrameStart after it is set (progress 1, isDone).
+// 0.9), then activates in the next FrameStart when allowSceneActivation is
+// set, otherwise in the first FrameStart after it is set (progress 1, isDone).
 // Operations run one at a time in request order: a held activation holds the
 // operations queued after it. A load whose data is bad ends with failed() true,
 // isDone() true, progress 1, one error line, and the loaded scenes untouched.

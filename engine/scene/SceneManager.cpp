@@ -331,6 +331,9 @@ void SceneManager::Process() {
                 continue;
             }
             o.op->SetProgress(0.9f);
+            // Activation waits for the next pass, so a frame always sees the read scene at 0.9 before
+            // it wakes, as with a real asynchronous read.
+            break;
         }
         if (!o.op->allowSceneActivation()) break;  // held: later operations wait too
         Operation done = std::move(o);

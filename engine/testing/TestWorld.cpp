@@ -49,7 +49,14 @@ std::filesystem::path MakeTempDir() {
 TestWorld::TestWorld(WorldOptions options) {
     bool quiet = options.quietLog && std::getenv("KIV_TEST_VERBOSE") == nullptr;
     log_ = std::make_unique<LogCapture>(quiet);
-    dataDir_ = MakeTempDir();
+    ownsDataDir_ = options.dataDir.empty();
+    if (ownsDataDir_) {
+        dataDir_ = MakeTempDir();
+    } else {
+        dataDir_ = options.dataDir;
+        std::error_code ec;
+        std::filesystem::create_directories(dataDir_, ec);
+    }
     backend_ =
         std::make_unique<HeadlessBackend>(options.screenWidth, options.screenHeight, options.frameDelta);
     if (!options.assetRoots.empty()) Resources::SetRoots(options.assetRoots);
@@ -65,7 +72,7 @@ TestWorld::~TestWorld() {
     Engine::Shutdown();
     WorldToScreen() = nullptr;
     std::error_code ec;
-    std::filesystem::remove_all(dataDir_, ec);
+    if (ownsDataDir_) std::filesystem::remove_all(dataDir_, ec);
 }
 
 void TestWorld::Step(int frames) {

@@ -39,6 +39,9 @@ struct WorldOptions {
     int screenWidth = 1280;
     int screenHeight = 720;
     bool quietLog = true;
+    // Keep the saves here (made if missing, left in place afterwards) instead of a fresh
+    // folder removed with the world: a second start on the same data.
+    std::filesystem::path dataDir;
 };
 
 class TestWorld {
@@ -96,6 +99,7 @@ class TestWorld {
     std::unique_ptr<LogCapture> log_;
     std::unique_ptr<HeadlessBackend> backend_;
     std::filesystem::path dataDir_;
+    bool ownsDataDir_ = true;
 };
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // recipes and the channel page), taps at world points through the main camera, the game audio hooks
 // on the real audio player with clips made in code, and a record of effects and record-frame calls.
 
+#include "tests/gameplay/OpenVideoQuietly.h"
 #include <optional>
 #include <string>
 #include <utility>
@@ -112,7 +113,7 @@ struct Kitchen {
     }
 
     static void OpenVideo() {
-        KIV::DataController::Instance()->currentPlayerData()->videoInfos().front()->isOpen(true);
+        testkit::OpenVideoQuietly(*KIV::DataController::Instance()->currentPlayerData()->videoInfos().front());
     }
     bool Load() {
         bool ok = world.LoadScene("RecipeSelection");

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/core/UiFinders.h"
 #include "core/HiddenInformation.h"
 #include "core/HiddenMenuExtension.h"
 #include "core/KIVSettings.h"
@@ -42,22 +43,8 @@ HiddenInformation* MakeTapper() {
     return go->AddComponent<HiddenInformation>();
 }
 
-engine::GameObject* Find(const std::string& name) {
-    for (auto* go : engine::AllGameObjects(true))
-        if (go->name() == name) return go;
-    return nullptr;
-}
-
-engine::Button* ButtonLabelled(const std::string& label) {
-    for (auto* go : engine::AllGameObjects(false)) {
-        auto* b = go->GetComponent<engine::Button>();
-        if (!b) continue;
-        for (int i = 0; i < go->transform()->childCount(); ++i)
-            if (auto* t = go->transform()->GetChild(i)->gameObject()->GetComponent<engine::Text>())
-                if (t->text() == label) return b;
-    }
-    return nullptr;
-}
+engine::GameObject* Find(const std::string& name) { return uifind::Named(name, true); }
+using uifind::ButtonLabelled;
 
 void Tap(engine::TestWorld& world, int times) {
     for (int i = 0; i < times; ++i) {

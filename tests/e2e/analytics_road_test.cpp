@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/Road.h"
 #include "core/SceneLoaderBase.h"
 #include "engine/testing/TestWorld.h"
 #include "gameplay/PrototypeHelpers.h"
@@ -22,12 +23,7 @@ using KIV::SceneManagement::SceneLoaderBase;
 
 namespace {
 
-bool Settled(engine::TestWorld& world, const std::string& scene) {
-    return world.WaitUntil(
-               [&] { return SceneLoaderBase::GetCurrentSceneName() == scene && !SceneLoaderBase::IsLoadingLevel(); },
-               6.0) &&
-           (world.StepSeconds(0.6), true);
-}
+using road::Settled;
 
 std::vector<nlohmann::json> FileEvents(const engine::TestWorld& /*the world whose data folder it reads*/) {
     std::vector<nlohmann::json> out;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/gameplay/OpenVideoQuietly.h"
 #include "channel/SceneSwitchButtonsUI.h"
 #include "core/SceneLoaderBase.h"
 #include "engine/render/Camera.h"
@@ -48,7 +49,7 @@ TEST(BackButtonWalk, SkipsTheCutSceneThenLeadsFromTheChannelToTheKitchenAndTheMe
     EXPECT_FALSE(KIV::SceneSwitchButtonsUI::Instance()->_backButton->gameObject()->activeInHierarchy())
         << "no back button in the menu";
     // With a video published the kitchen opens at its start view, where the notebook answers.
-    KIV::DataController::Instance()->currentPlayerData()->videoInfos().front()->isOpen(true);
+    testkit::OpenVideoQuietly(*KIV::DataController::Instance()->currentPlayerData()->videoInfos().front());
 
     world.TapScreen(kPlay);
     ASSERT_TRUE(world.WaitUntil([] { return SettledIn("IWantToBecomeAStarCutScene"); }, 10.0));

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "tests/e2e/Road.h"
+#include "tests/gameplay/OpenVideoQuietly.h"
 #include "channel/VideoPreview.h"
 #include "channel/YouTubeMainPageController.h"
 #include "channel/YouTubePageController.h"
@@ -24,12 +26,7 @@ using KIV::SceneManagement::SceneLoaderBase;
 
 namespace {
 
-bool Settled(engine::TestWorld& world, const std::string& scene) {
-    return world.WaitUntil(
-               [&] { return SceneLoaderBase::GetCurrentSceneName() == scene && !SceneLoaderBase::IsLoadingLevel(); },
-               6.0) &&
-           (world.StepSeconds(0.6), true);  // the fade-in ends: taps reach the page again
-}
+using road::Settled;
 
 void Tap(engine::TestWorld& world, engine::Component* c) {
     engine::Vector3 p = c->transform()->position();
@@ -43,7 +40,7 @@ TEST(ChannelRoad, MainPageOpenTileVideoPagePlayAsksForTheReplay) {
     ASSERT_TRUE(Settled(world, "MainMenu"));
     auto record = DataController::Instance()->currentPlayerData();
     for (VideoType t : {VideoType::Cookies, VideoType::Jam}) {
-        record->GetInfoByType(t)->isOpen(true);
+        testkit::OpenVideoQuietly(*record->GetInfoByType(t));
         record->GetInfoByType(t)->likes(3);
     }
 

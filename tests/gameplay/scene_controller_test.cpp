@@ -101,6 +101,7 @@ TEST_F(SceneControllerTest, DuplicatesLoseToTheFirstInstance) {
     TestOverlay* overlay = TestOverlay::Instance();
     TestPageController* page = TestPageController::Instance();
     ASSERT_TRUE(overlay && page);
+    const int firstPageId = page->GetInstanceID();  // the address may be reused after the unload
     EXPECT_EQ(overlay->gameObject()->scene().name(), "DontDestroyOnLoad");
 
     auto* second = Make<TestPageController>("Second");
@@ -123,8 +124,8 @@ TEST_F(SceneControllerTest, DuplicatesLoseToTheFirstInstance) {
     EXPECT_NE(world.log().lines(engine::LogType::Warning)[0].find("already exists. Destroying gameObject."),
               std::string::npos);
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "overlay init"), 1) << "a duplicate never runs Init";
-    EXPECT_NE(TestPageController::Instance(), page) << "the new scene's controller registered";
-    EXPECT_TRUE(TestPageController::Instance());
+    ASSERT_TRUE(TestPageController::Instance());
+    EXPECT_NE(TestPageController::Instance()->GetInstanceID(), firstPageId) << "the new scene's controller registered";
     EXPECT_EQ(detail::SingletonTypeName(typeid(KIV::DontDestroyableOnLoad)), "KIV.DontDestroyableOnLoad");
 }
 

@@ -82,6 +82,9 @@ TEST(SceneManager, SingleLoadRunsTheDocumentedOrder) {
     ASSERT_NE(op, nullptr);
     EXPECT_EQ(g_log, Lines{}) << "nothing happens inside the call";
     world.Step();
+    EXPECT_FLOAT_EQ(op->progress(), 0.9f) << "one frame sees the scene read, not yet awake";
+    EXPECT_EQ(g_log, Lines{});
+    world.Step();
     EXPECT_TRUE(op->isDone());
     EXPECT_EQ(g_log, (Lines{"root.Awake", "root.OnEnable", "child.Awake", "second.Awake", "second.OnEnable",
                             "activeSceneChanged(Untitled->Alpha)", "sceneLoaded(Alpha,Single)",
@@ -100,7 +103,7 @@ TEST(SceneManager, ObjectsMadeByTheNewScenesAwakeJoinItAndSurviveTheSwitch) {
         SceneProbe::spawnInAwake = true;
         auto op = SceneManager::LoadSceneAsync("Alpha", mode);
         ASSERT_NE(op, nullptr);
-        world.Step();
+        world.Step(2);
         SceneProbe::spawnInAwake = false;
         ASSERT_TRUE(op->isDone());
         for (const char* name : {"Spawned", "SpawnedCopy"}) {
@@ -151,6 +154,8 @@ TEST(SceneManager, ActivationHoldStopsAtNinetyPercentAndHoldsTheQueue) {
     world.Step();
     EXPECT_TRUE(op->isDone());
     EXPECT_FLOAT_EQ(op->progress(), 1.0f);
+    EXPECT_FALSE(next->isDone()) << "the next one is read in that pass and wakes in the next";
+    world.Step();
     EXPECT_TRUE(next->isDone());
     EXPECT_EQ(SceneManager::sceneCount(), 2);
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Alpha");

@@ -1,6 +1,8 @@
 // The harness itself: stepping, waiting, input injection and isolation.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "engine/input/Input.h"
@@ -111,6 +113,21 @@ TEST(TestWorld, DataFolderIsPrivateAndRemoved) {
         std::ofstream(dir / "probe.txt") << "x";
     }
     EXPECT_FALSE(std::filesystem::exists(dir));
+}
+
+TEST(TestWorld, AGivenDataFolderIsUsedAndKeptForTheNextStart) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("kiv-given-" + std::to_string(::getpid()));
+    for (int start = 0; start < 2; ++start) {
+        WorldOptions o = TestWorld::WithDefaultAssets({});
+        o.dataDir = dir;
+        TestWorld world(o);
+        EXPECT_EQ(std::filesystem::path(Application::persistentDataPath()).string().rfind(dir.string(), 0), 0u);
+        if (start == 0) std::ofstream(dir / "probe.txt") << "x";
+        else EXPECT_TRUE(std::filesystem::exists(dir / "probe.txt")) << "the second start finds the first one's files";
+    }
+    EXPECT_TRUE(std::filesystem::exists(dir));
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
