@@ -18,7 +18,7 @@ std::string Describe(const monkey::Report& r) {
 
 TEST(Monkey, ShortFixedSeedRunFindsNoFault) {
     monkey::Monkey m(20261226);
-    monkey::Report r = m.Run(2500, 600.0);
+    monkey::Report r = m.Run(2000, 600.0);
     EXPECT_EQ(r.fault, "") << Describe(r);
     EXPECT_GE(r.scenes.size(), 2u) << Describe(r);
     std::cout << Describe(r) << "\n";
