@@ -202,6 +202,12 @@ void SceneOfferExtension::CompleteOffer(ISceneOffer* offer) {
         running->CompleteOffer(offer);
         return;
     }
+    // The offer's scene was left another way (the back key): that switch ended the suspended
+    // load, so a late answer has nothing to continue.
+    if (SceneLoaderBase::GetSuspendedSceneName().empty()) {
+        Log(KIVDebug::SceneLoader, "Complete Offer: no suspended load to continue");
+        return;
+    }
     Log(KIVDebug::SceneLoader, "Complete Offer and continue load: " + SceneLoaderBase::GetSuspendedSceneName());
     SceneLoaderBase::SwitchToScene(SceneLoaderBase::GetSuspendedSceneName(), -1.0f);
 }

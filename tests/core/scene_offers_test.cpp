@@ -187,6 +187,23 @@ TEST(SceneOffersTest, RedirectOfferEndToEnd) {
     EXPECT_EQ(SceneLoaderBase::GetSuspendedSceneName(), "");
 }
 
+// The child leaves the offer's scene by another switch (the back key); the offer answers later.
+TEST(SceneOffersTest, ALateAnswerAfterTheOfferSceneWasLeftSwitchesNowhere) {
+    engine::TestWorld world(LoaderOptions());
+    ASSERT_TRUE(world.LoadScene("LoaderA"));
+    auto offer = std::make_shared<RedirectOffer>();
+    SceneLoaderBase::AddOffer(offer);
+    SceneLoaderBase::SwitchToScene("LoaderB");
+    ASSERT_TRUE(world.WaitUntil([] { return Active() == "LoaderOffer" && Idle(); }, 3.0));
+    SceneLoaderBase::SwitchToScene("LoaderA");
+    ASSERT_TRUE(world.WaitUntil([] { return Active() == "LoaderA" && Idle(); }, 3.0));
+    world.log().Clear();
+    offer->OnComplete();
+    world.StepSeconds(1.0);
+    EXPECT_EQ(Active(), "LoaderA");
+    EXPECT_EQ(world.errorCount(), 0u) << ::testing::PrintToString(world.errors());
+}
+
 TEST(SceneOffersTest, AdvertOfferHoldsTheTransitionUntilTheAdvertCloses) {
     engine::TestWorld world(LoaderOptions());
     ASSERT_TRUE(world.LoadScene("LoaderA"));

@@ -120,7 +120,10 @@ class Monkey {
         auto errors = world.errors();
         for (; seenErrors_ < errors.size(); ++seenErrors_)
             if (!Expected(errors[seenErrors_])) {
-                report.fault = "unexpected error: " + errors[seenErrors_];
+                report.fault = "unexpected error: " + errors[seenErrors_] + "\nin " + scene_ + ", after:";
+                auto entries = world.log().entries();
+                for (std::size_t i = entries.size() > 30 ? entries.size() - 30 : 0; i < entries.size(); ++i)
+                    report.fault += "\n  " + entries[i].message;
                 return;
             }
         const double now = engine::Time::unscaledTimeAsDouble();
