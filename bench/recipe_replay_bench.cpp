@@ -28,7 +28,6 @@ const char* const kScenes[] = {"CookingOmelette", "CookingCookies", "CookingEcla
 double ReplayOnce(const char* scene) {
     engine::WorldOptions o;
     o.assetRoots = {KIV_TEST_ASSET_DIR};
-    o.frameDelta = 1.0 / 30.0;
     engine::TestWorld world(o);
     // Both overlays, placed as the start scene places them.
     if (!KIV::YouTubeUI::Instance()) engine::Instantiate(engine::Resources::Load<engine::Prefab>("YouTubeUI"));

@@ -17,6 +17,7 @@
 
 #include "core/SceneLoaderBase.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/time/Time.h"
 
 extern char** environ;
 
@@ -70,6 +71,7 @@ BENCHMARK(BM_HeadlessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMilli
 
 void BM_HeadlessStartToMainMenuFirstFrame(benchmark::State& state) {
     using KIV::SceneManagement::SceneLoaderBase;
+    double gameSeconds = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         {
@@ -80,9 +82,11 @@ void BM_HeadlessStartToMainMenuFirstFrame(benchmark::State& state) {
                 break;
             }
             world.Step();  // the menu's first frame
+            gameSeconds = engine::Time::unscaledTime();
             state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         }
     }
+    state.counters["game_seconds"] = gameSeconds;
 }
 BENCHMARK(BM_HeadlessStartToMainMenuFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
