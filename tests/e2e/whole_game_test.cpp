@@ -153,8 +153,8 @@ struct RealLengths {
 // to its end, the channel's main page and back to the kitchen.
 int rateMeOffers = 0;
 
-// Known and open: on the video page after the omelette's replay a second scene switch is asked for
-// and refused by the loader (one error line, the road goes on). Anything else fails.
+// The omelette's replay ends twice (its ketchup, then its plate); the loader refuses the second
+// switch with one error line, as the omelette's own test expects. Anything else fails.
 std::vector<std::string> UnexpectedErrors(engine::TestWorld& world) {
     std::vector<std::string> out;
     int refused = 0;
