@@ -1,6 +1,8 @@
 // The game executable from start to its first frame, and its peak memory with
 // an empty scene: runs `kiv_game --headless --frames 1 --scene InitScene` as a child process.
 // The time includes shutdown, so it is an upper bound of start-to-first-frame.
+// In-process, a headless world from its making through the start scene to the
+// main menu's first frame.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -12,6 +14,10 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "core/SceneLoaderBase.h"
+#include "engine/testing/TestWorld.h"
+#include "engine/time/Time.h"
 
 extern char** environ;
 
@@ -62,6 +68,27 @@ void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     std::filesystem::remove_all(dataDir);
 }
 BENCHMARK(BM_HeadlessStartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_HeadlessStartToMainMenuFirstFrame(benchmark::State& state) {
+    using KIV::SceneManagement::SceneLoaderBase;
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            engine::TestWorld world;
+            if (!world.LoadScene("InitScene") ||
+                !world.WaitUntil([] { return SceneLoaderBase::GetCurrentSceneName() == "MainMenu"; }, 10.0)) {
+                state.SkipWithError("the main menu never came");
+                break;
+            }
+            world.Step();  // the menu's first frame
+            gameSeconds = engine::Time::unscaledTime();
+            state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        }
+    }
+    state.counters["game_seconds"] = gameSeconds;
+}
+BENCHMARK(BM_HeadlessStartToMainMenuFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
 }  // namespace
 

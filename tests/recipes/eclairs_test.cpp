@@ -21,6 +21,7 @@
 #include "gameplay/BufferController.h"
 #include "recipes/eclairs/EclairsParentController.h"
 #include "tests/recipes/CookScript.h"
+#include "tests/recipes/cooks/Eclairs.h"
 #include "tests/recipes/RecipeWorld.h"
 
 using KIV::PName;
@@ -97,13 +98,7 @@ struct Eclairs {
 // sees: once the camera has come to rest on the next work place.
 
 bool Tap(cook::CookScript& c, const std::string& path, float timeout = 20.0f) {
-    auto* go = engine::GameObject::Find(path);
-    auto* collider = go ? go->GetComponent<engine::Collider2D>() : nullptr;
-    if (collider) c.RunUntil([collider] { return cook::CookScript::Accepted(collider); }, timeout);
-    auto* cam = engine::Camera::main() ? engine::Camera::main()->gameObject()->GetComponent<Core::CameraController>()
-                                       : nullptr;
-    if (cam) c.RunUntil([cam] { return !cam->tween().IsActive(); }, 5.0f);
-    return c.Tap(path, timeout);
+    return cooks::TapAtRest(c, path, timeout);
 }
 
 void ToTheGas(cook::CookScript& c) {
