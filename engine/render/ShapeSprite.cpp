@@ -5,6 +5,8 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/render/Font.h"
 #include "engine/resources/JsonNumber.h"
@@ -211,10 +213,26 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
             }
         }
         polygon = pts;
-        outer = [pts](float x, float y) { return InPolygon(pts, x, y); };
+        // The crossings of each sample row, worked out once with InPolygon's own expression: a point
+        // is inside when an odd number of them lie right of it. The reference path tests every edge.
+        auto rows = std::make_shared<std::unordered_map<float, std::vector<float>>>();
+        auto in = [pts, rows](float x, float y) {
+            if (!blockFill) return InPolygon(pts, x, y);
+            auto [it, fresh] = rows->try_emplace(y);
+            if (fresh) {
+                for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
+                    if ((pts[i].y > y) != (pts[j].y > y))
+                        it->second.push_back((pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) +
+                                             pts[i].x);
+                std::sort(it->second.begin(), it->second.end());
+            }
+            const auto& xs = it->second;
+            return ((xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) & 1) != 0;
+        };
+        outer = in;
         float ow2 = ow * ow;
-        inner = [pts, ow2](float x, float y) {
-            if (!InPolygon(pts, x, y)) return false;
+        inner = [pts, ow2, in](float x, float y) {
+            if (!in(x, y)) return false;
             for (std::size_t i = 0, k = pts.size() - 1; i < pts.size(); k = i++)
                 if (SegDist2(pts[k], pts[i], {x, y}) < ow2) return false;
             return true;
