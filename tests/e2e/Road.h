@@ -3,8 +3,12 @@
 
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "channel/SceneSwitchButtonsUI.h"
 #include "core/SceneLoaderBase.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/ui/RectTransform.h"
 
 namespace road {
 
@@ -15,6 +19,17 @@ inline bool Settled(engine::TestWorld& world, const std::string& scene, double t
                [&] { return SceneLoaderBase::GetCurrentSceneName() == scene && !SceneLoaderBase::IsLoadingLevel(); },
                timeout) &&
            (world.StepSeconds(0.6), true);
+}
+
+// A tap on the middle of the one back button, which must be shown.
+inline void TapBack(engine::TestWorld& world) {
+    auto* back = KIV::SceneSwitchButtonsUI::Instance();
+    ASSERT_NE(back, nullptr) << "the start scene places the back button";
+    ASSERT_TRUE(back->_backButton->gameObject()->activeInHierarchy());
+    engine::Vector3 corners[4];
+    static_cast<engine::RectTransform*>(back->_backButton->transform())->GetWorldCorners(corners);
+    world.TapScreen({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
+    world.Step(2);
 }
 
 }  // namespace road

@@ -1,5 +1,5 @@
 // The one back button of the running game, walked by taps: it skips a cut scene into the kitchen,
-// and from the channel's main page leads back to the kitchen and from there to the menu.
+// and from the channel's pages leads back to the kitchen and from there to the menu.
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/Road.h"
 #include "tests/gameplay/OpenVideoQuietly.h"
 #include "channel/SceneSwitchButtonsUI.h"
+#include "channel/VideoPreview.h"
+#include "channel/YouTubeMainPageController.h"
+#include "channel/YouTubePageController.h"
 #include "core/SceneLoaderBase.h"
 #include "engine/render/Camera.h"
 #include "engine/scene/SceneManager.h"
@@ -28,15 +32,7 @@ bool SettledIn(const char* scene) {
     return SceneLoaderBase::GetCurrentSceneName() == scene && !SceneLoaderBase::IsLoadingLevel();
 }
 
-void TapBack(engine::TestWorld& world) {
-    auto* back = KIV::SceneSwitchButtonsUI::Instance();
-    ASSERT_NE(back, nullptr) << "the start scene places the back button";
-    ASSERT_TRUE(back->_backButton->gameObject()->activeInHierarchy());
-    engine::Vector3 corners[4];
-    static_cast<engine::RectTransform*>(back->_backButton->transform())->GetWorldCorners(corners);
-    world.TapScreen({(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2});
-    world.Step(2);
-}
+using road::TapBack;
 
 TEST(BackButtonWalk, SkipsTheCutSceneThenLeadsFromTheChannelToTheKitchenAndTheMenu) {
     engine::TestWorld world;
@@ -73,6 +69,43 @@ TEST(BackButtonWalk, SkipsTheCutSceneThenLeadsFromTheChannelToTheKitchenAndTheMe
     world.StepSeconds(0.6);
     world.TapScreen(kPlay);
     ASSERT_TRUE(world.WaitUntil([] { return SettledIn("RecipeSelection"); }, 10.0));
+}
+
+// The first cut scene watched to its end, then the back button from the second one through the
+// kitchen, the main page and the video page, and back out to the menu.
+TEST(BackButtonWalk, FromTheSecondCutSceneThroughBothChannelPagesBackToTheMenu) {
+    engine::TestWorld world;
+    ASSERT_TRUE(world.LoadScene("InitScene"));
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("MainMenu"); }, 10.0));
+    world.StepSeconds(0.5);
+    auto eggs = KIV::DataController::Instance()->currentPlayerData()->GetInfoByType(KIV::VideoType::Eggs);
+    testkit::OpenVideoQuietly(*eggs);
+
+    world.TapScreen(kPlay);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("LetsMakeAVideoCutScene"); }, 60.0));
+    world.StepSeconds(0.6);
+    TapBack(world);
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("RecipeSelection"); }, 10.0));
+    world.StepSeconds(0.6);
+
+    engine::Vector3 notebook = engine::Camera::main()->WorldToScreenPoint(kNotebook);
+    world.TapScreen({notebook.x, notebook.y});
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("YouTubeMainPage"); }, 10.0));
+    world.StepSeconds(0.6);
+    auto* tile = KIV::YouTubeMainPageController::Instance()->previews()[static_cast<int>(KIV::VideoType::Eggs)];
+    engine::Vector3 at = tile->button->transform()->position();
+    world.TapScreen({at.x, at.y});
+    ASSERT_TRUE(world.WaitUntil([] { return SettledIn("YouTubeVideoPage"); }, 10.0));
+    world.StepSeconds(0.6);
+
+    for (const char* scene : {"YouTubeMainPage", "RecipeSelection", "MainMenu"}) {
+        SCOPED_TRACE(scene);
+        TapBack(world);
+        ASSERT_TRUE(world.WaitUntil([&] { return SettledIn(scene); }, 10.0));
+        world.StepSeconds(0.6);
+    }
+    EXPECT_FALSE(KIV::SceneSwitchButtonsUI::Instance()->_backButton->gameObject()->activeInHierarchy())
+        << "no back button in the menu";
 }
 
 }  // namespace
