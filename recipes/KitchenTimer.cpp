@@ -43,6 +43,23 @@ std::vector<engine::Renderer*> KitchenTimer::Parts() const {
     return out;
 }
 
+void KitchenTimer::VisitSceneFields(engine::FieldVisitor& v) {
+    v.Field("textLeftL", textLeftL);
+    v.Field("textLeftR", textLeftR);
+    v.Field("textSeperator", textSeperator);
+    v.Field("textRightL", textRightL);
+    v.Field("textRightR", textRightR);
+    v.Field("plusCollider", plusCollider);
+    v.Field("minusCollider", minusCollider);
+    v.Field("startCollider", startCollider);
+    v.Field("timerAnimator", timerAnimator);
+    v.Field("timerTramsform", timerTramsform);
+    v.Field("neededTime", preset.neededTime);
+    v.Field("maxTime", preset.maxTime);
+    v.Field("minTime", preset.minTime);
+    v.Field("step", preset.step);
+}
+
 void KitchenTimer::Awake() {
     if (preset.awakeWrite != Preset::AwakeWrite::Nothing) UpdateTimerVisuals();
     if (preset.awakeWrite == Preset::AwakeWrite::DisplayAndTextOrder)

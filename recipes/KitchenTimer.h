@@ -12,6 +12,7 @@
 
 #include "audio/PName.h"
 #include "engine/anim/Animator.h"
+#include "engine/object/FieldVisitor.h"
 #include "engine/object/Math.h"
 #include "engine/object/Ref.h"
 #include "engine/object/Transform.h"
@@ -62,6 +63,10 @@ class KitchenTimer {
     // The sub-scene's start-tap follow-up and the count-down's end.
     std::function<void()> onStartTapFollowUp;
     std::function<void()> onCountDownEnd;
+
+    // The timer's scene data under the names its owners give it: the display, the keys, the body
+    // (animator or plain transform) and the preset's values; absent ones keep what they hold.
+    void VisitSceneFields(engine::FieldVisitor& v);
 
     void Awake();
     void Start();

@@ -84,19 +84,7 @@ void CakeBakingController::VisitFields(engine::FieldVisitor& v) {
     v.Field("bowlBakingAnimator", bowlBakingAnimator);
     v.Field("doorAnimator", doorAnimator);
     v.Field("readyCupcakes", readyCupcakes);
-    v.Field("textLeftL", timer.textLeftL);
-    v.Field("textLeftR", timer.textLeftR);
-    v.Field("textSeperator", timer.textSeperator);
-    v.Field("textRightL", timer.textRightL);
-    v.Field("textRightR", timer.textRightR);
-    v.Field("plusCollider", timer.plusCollider);
-    v.Field("minusCollider", timer.minusCollider);
-    v.Field("startCollider", timer.startCollider);
-    v.Field("timerAnimator", timer.timerAnimator);
-    v.Field("neededTime", timer.preset.neededTime);
-    v.Field("maxTime", timer.preset.maxTime);
-    v.Field("minTime", timer.preset.minTime);
-    v.Field("step", timer.preset.step);
+    timer.VisitSceneFields(v);
 }
 
 }  // namespace KIV::Recipes

@@ -34,7 +34,7 @@ void CookiesBakingController::VisitFields(engine::FieldVisitor& v) {
     v.Field("ovenAnimator", ovenAnimator);
     v.Field("_formsLeftToTake", _formsLeftToTake);
     v.Field("_traysLeftToTake", _traysLeftToTake);
-    VisitTimerFields(v, timer);
+    timer.VisitSceneFields(v);
 }
 
 void CookiesBakingController::SAwake() {

@@ -48,7 +48,7 @@ void CookiesDoughController::VisitFields(engine::FieldVisitor& v) {
     v.Field("fridgeAnimator", fridgeAnimator);
     v.Field("sodaPS", sodaPS);
     v.Field("_eggsLeftToTake", _eggsLeftToTake);
-    VisitTimerFields(v, timer);
+    timer.VisitSceneFields(v);
 }
 
 std::shared_ptr<AInput::TapAction> CookiesDoughController::Chain(

@@ -35,21 +35,4 @@ inline std::shared_ptr<AInput::TapAction> TapOn(std::vector<engine::Collider2D*>
     return std::make_shared<AInput::TapAction>(info, nullptr, std::move(onCorrect));
 }
 
-// The timer's scene data, under the owner's field names (its plain body included).
-inline void VisitTimerFields(engine::FieldVisitor& v, KitchenTimer& timer) {
-    v.Field("textLeftL", timer.textLeftL);
-    v.Field("textLeftR", timer.textLeftR);
-    v.Field("textSeperator", timer.textSeperator);
-    v.Field("textRightL", timer.textRightL);
-    v.Field("textRightR", timer.textRightR);
-    v.Field("plusCollider", timer.plusCollider);
-    v.Field("minusCollider", timer.minusCollider);
-    v.Field("startCollider", timer.startCollider);
-    v.Field("timerTramsform", timer.timerTramsform);
-    v.Field("neededTime", timer.preset.neededTime);
-    v.Field("maxTime", timer.preset.maxTime);
-    v.Field("minTime", timer.preset.minTime);
-    v.Field("step", timer.preset.step);
-}
-
 }  // namespace KIV::Recipes::Cookies

@@ -83,15 +83,7 @@ void CupcakesBakingController::VisitFields(engine::FieldVisitor& v) {
     v.Field("bakingTrayAnimator", bakingTrayAnimator);
     v.Field("doorAnimator", doorAnimator);
     v.Field("readyCupcakes", readyCupcakes);
-    v.Field("textLeftL", timer.textLeftL);
-    v.Field("textLeftR", timer.textLeftR);
-    v.Field("textSeperator", timer.textSeperator);
-    v.Field("textRightL", timer.textRightL);
-    v.Field("textRightR", timer.textRightR);
-    v.Field("plusCollider", timer.plusCollider);
-    v.Field("minusCollider", timer.minusCollider);
-    v.Field("startCollider", timer.startCollider);
-    v.Field("timerAnimator", timer.timerAnimator);
+    timer.VisitSceneFields(v);
 }
 
 }  // namespace KIV::Recipes

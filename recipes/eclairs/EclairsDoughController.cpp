@@ -59,15 +59,7 @@ void EclairsDoughController::VisitFields(engine::FieldVisitor& v) {
     v.Field("bowlDragCollider", bowlDragCollider);
     v.Field("syringeCollider", syringeCollider);
     v.Field("bakingTrayCollider", bakingTrayCollider);
-    v.Field("plusCollider", timer.plusCollider);
-    v.Field("minusCollider", timer.minusCollider);
-    v.Field("startCollider", timer.startCollider);
-    v.Field("timerAnimator", timer.timerAnimator);
-    v.Field("textSeperator", timer.textSeperator);
-    v.Field("textLeftL", timer.textLeftL);
-    v.Field("textLeftR", timer.textLeftR);
-    v.Field("textRightL", timer.textRightL);
-    v.Field("textRightR", timer.textRightR);
+    timer.VisitSceneFields(v);
     v.Field("gasCollider", gasCollider);
     v.Field("gasParticleSystem", gasParticleSystem);
     v.Field("eggColliders", eggColliders);
