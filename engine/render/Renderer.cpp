@@ -49,10 +49,10 @@ void Renderer::SetSortingLayerName(std::string_view name) { sortingLayerID_ = So
 void Renderer::VisitFields(FieldVisitor& v) {
     Behaviour::VisitFields(v);
     v.Field("sortingLayerID", sortingLayerID_);
-    std::string layer = sortingLayerName();
-    std::string before = layer;
-    v.Field("sortingLayer", layer);
-    if (layer != before && !layer.empty()) SetSortingLayerName(layer);
+    visitedLayer_ = sortingLayerName();
+    std::string before = visitedLayer_;
+    v.Field("sortingLayer", visitedLayer_);
+    if (visitedLayer_ != before && !visitedLayer_.empty()) SetSortingLayerName(visitedLayer_);
     v.Field("sortingOrder", sortingOrder_);
 }
 

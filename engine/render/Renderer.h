@@ -72,6 +72,9 @@ class Renderer : public Behaviour {
     int sortingOrder_ = 0;
 
   private:
+    // The sorting layer name as the field visitors see it: a member, since a visitor that copies fields keeps
+    // the address after VisitFields returns.
+    std::string visitedLayer_;
     bool visible_ = false;
     std::uint64_t creation_ = 0;
     std::size_t registryIndex_ = 0;

@@ -108,10 +108,10 @@ void TextMesh::Draw(RenderContext& ctx, const Camera& camera) {
 void TextMesh::VisitFields(FieldVisitor& v) {
     Renderer::VisitFields(v);
     v.Field("text", text_);
-    std::string fontName = font_ && font_ == Font::GetBuiltin() ? "Arial.ttf" : std::string();
-    std::string before = fontName;
-    v.Field("fontName", fontName);
-    if (fontName != before) font_ = fontName.empty() ? nullptr : Font::GetBuiltin(fontName);
+    visitedFontName_ = font_ && font_ == Font::GetBuiltin() ? "Arial.ttf" : std::string();
+    std::string before = visitedFontName_;
+    v.Field("fontName", visitedFontName_);
+    if (visitedFontName_ != before) font_ = visitedFontName_.empty() ? nullptr : Font::GetBuiltin(visitedFontName_);
     v.Field("font", font_);
     v.Field("fontSize", fontSize_);
     v.Field("characterSize", characterSize_);

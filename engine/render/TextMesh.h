@@ -58,6 +58,9 @@ class TextMesh : public Renderer {
     Vector2 blockSizePixels() const;
 
   private:
+    // The font name as the field visitors see it: a member, since a visitor that copies fields keeps
+    // the address after VisitFields returns.
+    std::string visitedFontName_;
     std::string text_;
     std::shared_ptr<Font> font_;
     int fontSize_ = 0;

@@ -188,15 +188,15 @@ void RectTransform::VisitFields(FieldVisitor& v) {
     Transform::VisitFields(v);
     Vector2 oldMin = anchorMin_, oldMax = anchorMax_, oldPivot = pivot_, oldSize = sizeDelta_;
     Vector2 before = anchoredPosition();
-    Vector2 ap = before;
+    visitedAnchored_ = before;
     v.Field("anchorMin", anchorMin_);
     v.Field("anchorMax", anchorMax_);
     v.Field("pivot", pivot_);
     v.Field("sizeDelta", sizeDelta_);
-    v.Field("anchoredPosition", ap);
+    v.Field("anchoredPosition", visitedAnchored_);
     bool rectChanged =
         oldMin != anchorMin_ || oldMax != anchorMax_ || oldPivot != pivot_ || oldSize != sizeDelta_;
-    if (rectChanged || ap != before) ApplyKeepingAnchoredPosition(ap);
+    if (rectChanged || visitedAnchored_ != before) ApplyKeepingAnchoredPosition(visitedAnchored_);
 }
 
 void RectTransform::CopyFrom(const Component& src, CloneContext& ctx) {

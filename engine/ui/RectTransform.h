@@ -92,6 +92,9 @@ class RectTransform : public Transform {
     // The anchor reference point (parent space) the local position was last
     // measured from.
     Vector2 anchorRef_;
+    // The anchored position as the field visitors see it. A member, not a local: a visitor that
+    // copies fields keeps the address after VisitFields returns.
+    Vector2 visitedAnchored_;
     // Set by CopyFrom until the copy is placed under its parent.
     bool placementPending_ = false;
     Transform* placementParent_ = nullptr;

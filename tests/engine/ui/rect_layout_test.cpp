@@ -6,6 +6,9 @@
 #include "UITestUtil.h"
 #include "engine/platform/Screen.h"
 #include "engine/testing/TestWorld.h"
+#include "engine/render/Font.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/LayoutGroup.h"
 
 using namespace engine;
@@ -284,4 +287,33 @@ TEST(RectTransformLayout, InstantiateCopiesRectsAndWidgetRefs) {
     EXPECT_NEAR(o.x, t.x, 1e-3f);
     EXPECT_NEAR(o.y, t.y, 1e-3f);
     (void)child;
+}
+
+// Copies go through the field visitors; values a visitor sees through a working copy (the anchored
+// position, a sorting layer by name) must come from the original, not from a dead stack slot (the
+// sanitizers catch the old fault).
+TEST(RectTransformLayout, CopiesKeepTheValuesTheVisitorsSeeThroughWorkingCopies) {
+    TestWorld world;
+    auto* canvas = uitest::MakeCanvas("Canvas");
+    auto* go = GameObject::Create("Card");
+    auto* rt = EnsureRectTransform(go);
+    rt->SetParent(canvas->transform(), false);
+    rt->SetAnchorMin({0, 1});
+    rt->SetAnchorMax({0, 1});
+    rt->SetSizeDelta({120, 60});
+    rt->SetAnchoredPosition({30, -40});
+    auto* sprite = GameObject::Create("Badge")->AddComponent<SpriteRenderer>();
+    sprite->SetSortingLayerName("UI");
+    auto* text = GameObject::Create("Title")->AddComponent<TextMesh>();
+    text->SetFont(Font::GetBuiltin());
+    world.Step();
+
+    auto* copy = Instantiate(go, canvas->transform());
+    auto* copyRt = AsRectTransform(copy->transform());
+    ASSERT_TRUE(copyRt);
+    world.Step();
+    EXPECT_EQ(copyRt->anchoredPosition(), (Vector2{30, -40}));
+    EXPECT_EQ(copyRt->sizeDelta(), (Vector2{120, 60}));
+    EXPECT_EQ(Instantiate(sprite->gameObject())->GetComponent<SpriteRenderer>()->sortingLayerName(), "UI");
+    EXPECT_EQ(Instantiate(text->gameObject())->GetComponent<TextMesh>()->font(), Font::GetBuiltin());
 }
