@@ -38,15 +38,17 @@ bool SmartAspectRatio::Fit() {
     // A minimised window has a side of 0 pixels (the engine reports at least 1): there is no ratio to
     // fit, so the layout stays as it was.
     if (w <= 1.0f || h <= 1.0f) return false;
-    const float a = std::max(w, h) / std::min(w, h);
-    const float b = w > h ? static_cast<float>(defaultAspectX) / defaultAspectY
-                          : static_cast<float>(defaultAspectY) / defaultAspectX;
-    if (Approximately(a, b)) return true;
-    const float d = std::nearbyint(a * 100.0f) / 100.0f;  // halves to even
+    const float screenRatio = std::max(w, h) / std::min(w, h);
+    const float defaultRatio = w > h ? static_cast<float>(defaultAspectX) / defaultAspectY
+                                     : static_cast<float>(defaultAspectY) / defaultAspectX;
+    if (Approximately(screenRatio, defaultRatio)) return true;
+    // Ratios compare at two decimals: the screen's rounded (halves to even), each entry's cut, so a
+    // screen a hair wider than an entry still counts as that entry.
+    const float screenRounded = std::nearbyint(screenRatio * 100.0f) / 100.0f;
     for (const Aspect& entry : aspects) {
         if (entry.y == 0) continue;
-        const float e = std::trunc(static_cast<float>(entry.x) / entry.y * 100.0f) / 100.0f;
-        if (!(d > e || Approximately(d, e))) continue;
+        const float entryRatio = std::trunc(static_cast<float>(entry.x) / entry.y * 100.0f) / 100.0f;
+        if (!(screenRounded > entryRatio || Approximately(screenRounded, entryRatio))) continue;
         if (entry.type != 0.0f) {
             auto* camera = GetComponent<engine::Camera>();
             if (!camera) {
@@ -54,7 +56,7 @@ bool SmartAspectRatio::Fit() {
                 return false;
             }
             camera->SetOrthographicSize(
-                SizeForAspect(camera->orthographicSize(), camera->aspect(), entry.type, b));
+                SizeForAspect(camera->orthographicSize(), camera->aspect(), entry.type, defaultRatio));
         }
         return false;
     }

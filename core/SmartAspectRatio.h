@@ -25,6 +25,7 @@ class SmartAspectRatio : public engine::Behaviour {
     std::vector<Aspect> aspects = {{13, 6, 1},  {37, 18, 1}, {18, 9, 1}, {16, 9, 0},
                                    {17, 10, 2}, {16, 10, 2}, {3, 2, 1},  {4, 3, 1}};
 
+    // The size that keeps `fraction` (0 to 2) of the default ratio's width in view at `aspect`.
     static float SizeForAspect(float size, float aspect, float fraction, float defaultAspect);
 
     void Awake() override;
