@@ -35,8 +35,15 @@ bool ClipMap::TryGet(const std::string& key, std::shared_ptr<engine::AudioClip>&
     auto it = entries_.find(key);
     if (it == entries_.end()) return false;
     Entry& e = it->second;
-    if (!e.clip && !e.path.empty()) e.clip = engine::Resources::Load<engine::AudioClip>(e.path);
-    clip = e.clip;
+    if (e.clip || e.path.empty()) {
+        clip = e.clip;
+        return true;
+    }
+    clip = e.decoded.lock();
+    if (!clip) {
+        clip = engine::Resources::Load<engine::AudioClip>(e.path);
+        e.decoded = clip;
+    }
     return true;
 }
 

@@ -28,14 +28,17 @@ class ClipMap {
     // False when the key is taken; the first entry stays.
     bool Add(std::string key, std::shared_ptr<engine::AudioClip> clip);
     bool AddResource(std::string key, std::string path);
-    // The clip of the key, decoded now if it was not yet; false when the key is absent.
+    // The clip of the key, decoded now if nobody holds it; false when the key is absent.
     bool TryGet(const std::string& key, std::shared_ptr<engine::AudioClip>& clip);
     std::vector<std::string> Keys() const;
 
   private:
+    // A clip from the resources is held by whoever plays it, not here: the phrases of a recipe go
+    // with its scene instead of staying decoded for the rest of the run.
     struct Entry {
         std::string path;
-        std::shared_ptr<engine::AudioClip> clip;
+        std::shared_ptr<engine::AudioClip> clip;  // a clip added as it is (no path to reload it from)
+        std::weak_ptr<engine::AudioClip> decoded;
     };
     std::map<std::string, Entry> entries_;
 };

@@ -5,7 +5,6 @@
 #include <functional>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/render/Font.h"
@@ -85,6 +84,27 @@ bool EdgesClear(const std::vector<Vector2>& p, float x0, float y0, float x1, flo
     }
     return true;
 }
+
+// The edges whose box, grown by the outline's width and a pixel to spare for rounding, meets the
+// block: every other edge lies farther than the width from each point of the block.
+void NearEdges(const std::vector<Vector2>& p, float x0, float y0, float x1, float y1, float width,
+               std::vector<std::size_t>& out) {
+    out.clear();
+    const float m = width + 1.0f;
+    for (std::size_t i = 0, j = p.size() - 1; i < p.size(); j = i++) {
+        Vector2 a = p[j], b = p[i];
+        if (std::max(a.x, b.x) + m < x0 || std::min(a.x, b.x) - m > x1 || std::max(a.y, b.y) + m < y0 ||
+            std::min(a.y, b.y) - m > y1)
+            continue;
+        out.push_back(i);
+    }
+}
+
+// Crossings of the sample rows met so far, by row slot.
+struct PolygonRows {
+    std::vector<int> slot;
+    std::vector<std::vector<float>> crossings;
+};
 
 float SegDist2(Vector2 a, Vector2 b, Vector2 q) {
     Vector2 ab = b - a;
@@ -190,6 +210,7 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
 
     Inside outer, inner;
     std::vector<Vector2> polygon;  // kept for the block test of a polygon
+    auto nearEdges = std::make_shared<std::vector<std::size_t>>();  // edge i runs from point i-1 to i
     float W = size.x, H = size.y;
     if (shape == "rect") {
         outer = RoundedRect(0, 0, W, H, 0);
@@ -215,24 +236,38 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
         polygon = pts;
         // The crossings of each sample row, worked out once with InPolygon's own expression: a point
         // is inside when an odd number of them lie right of it. The reference path tests every edge.
-        auto rows = std::make_shared<std::unordered_map<float, std::vector<float>>>();
+        // Sample rows sit at whole pixels plus a fraction that is a multiple of 0.005 (corners, centres,
+        // the 4x4 grid), so y * 200 rounded names a row without hashing.
+        auto rows = std::make_shared<PolygonRows>();
+        rows->slot.assign(static_cast<std::size_t>(std::ceil(H) + 2) * 200, -1);
         auto in = [pts, rows](float x, float y) {
             if (!blockFill) return InPolygon(pts, x, y);
-            auto [it, fresh] = rows->try_emplace(y);
-            if (fresh) {
+            const long key = std::lround(y * 200.0f);
+            int* slot = key >= 0 && static_cast<std::size_t>(key) < rows->slot.size() ? &rows->slot[key] : nullptr;
+            if (!slot || *slot < 0) {
+                std::vector<float> xs;
                 for (std::size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++)
                     if ((pts[i].y > y) != (pts[j].y > y))
-                        it->second.push_back((pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) +
-                                             pts[i].x);
-                std::sort(it->second.begin(), it->second.end());
+                        xs.push_back((pts[j].x - pts[i].x) * (y - pts[i].y) / (pts[j].y - pts[i].y) + pts[i].x);
+                std::sort(xs.begin(), xs.end());
+                if (!slot) return ((xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) & 1) != 0;
+                *slot = static_cast<int>(rows->crossings.size());
+                rows->crossings.push_back(std::move(xs));
             }
-            const auto& xs = it->second;
+            const auto& xs = rows->crossings[static_cast<std::size_t>(*slot)];
             return ((xs.end() - std::upper_bound(xs.begin(), xs.end(), x)) & 1) != 0;
         };
         outer = in;
         float ow2 = ow * ow;
-        inner = [pts, ow2, in](float x, float y) {
+        // The outline test needs only the edges near the block being shaded (nearEdges, set per block);
+        // an edge farther than the outline's width cannot decide it.
+        inner = [pts, ow2, in, near = nearEdges](float x, float y) {
             if (!in(x, y)) return false;
+            if (blockFill) {
+                for (std::size_t e : *near)
+                    if (SegDist2(pts[e == 0 ? pts.size() - 1 : e - 1], pts[e], {x, y}) < ow2) return false;
+                return true;
+            }
             for (std::size_t i = 0, k = pts.size() - 1; i < pts.size(); k = i++)
                 if (SegDist2(pts[k], pts[i], {x, y}) < ow2) return false;
             return true;
@@ -279,6 +314,12 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
                               px.begin() + static_cast<std::ptrdiff_t>(y) * w + ex, solid);
                 continue;
             }
+            // Likewise a block of a polygon that no edge reaches, with its corners outside, stays empty.
+            if (blockFill && !polygon.empty() && !outer(float(bx), float(by)) && !outer(float(ex), float(by)) &&
+                !outer(float(bx), float(ey)) && !outer(float(ex), float(ey)) &&
+                EdgesClear(polygon, float(bx), float(by), float(ex), float(ey), 0.0f))
+                continue;
+            if (outlined && !polygon.empty()) NearEdges(polygon, float(bx), float(by), float(ex), float(ey), ow, *nearEdges);
             for (int y = by; y < ey; ++y)
                 for (int x = bx; x < ex; ++x) {
                     float co = Coverage(outer, x, y);

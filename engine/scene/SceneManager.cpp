@@ -130,6 +130,9 @@ void Activate(Operation& o) {
             for (auto& x : w.scenes) stillThere |= x.get() == other;
             if (stillThere && !other->unloading) UnloadNow(other, false);
         }
+        // What only the replaced scenes held goes with them; a game walking through many
+        // scenes would otherwise keep every texture it ever showed.
+        Resources::UnloadUnusedAssets();
     } else {
         M().sceneLoaded.Invoke(scene, LoadSceneMode::Additive);
     }
@@ -310,6 +313,7 @@ void SceneManager::Process() {
             detail::SceneData* d = detail::FindScene(done.unloadHandle);
             if (d && d->isLoaded && !d->unloading && sceneCount() > 1) {
                 UnloadNow(d, true);
+                Resources::UnloadUnusedAssets();
                 done.op->Finish(false);
             } else {
                 std::string err = "SceneManager: \"" + done.name + "\" cannot be unloaded any more";

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/platform/Application.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "engine/resources/Resources.h"
 #include "engine/scene/SceneManager.h"
 #include "engine/testing/TestWorld.h"
 #include "outside/common/Recorder.h"
@@ -267,6 +269,21 @@ TEST(GetSoundTest, ByLowerCasedNameWithTheLanguageFreeFallback) {
     auto added = engine::AudioClip::Create("Ding", 10, 1, 8000);
     LocalizationManager::AddSound(added, false);
     EXPECT_EQ(LocalizationManager::GetSound("ding"), added);
+
+    // A clip from the resources that nobody plays any more goes with the cache and is decoded again
+    // when asked; a clip added as it is has nowhere to come back from, so the storage keeps it.
+    std::weak_ptr<engine::AudioClip> decoded = hello;
+    std::weak_ptr<engine::AudioClip> given = added;
+    hello.reset();
+    added.reset();
+    engine::Resources::UnloadUnusedAssets();
+    EXPECT_TRUE(decoded.expired());
+    auto again = LocalizationManager::GetSound("hello");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->samples(), 160);
+    EXPECT_EQ(LocalizationManager::GetSound("hello"), again) << "decoded once while held";
+    EXPECT_FALSE(given.expired());
+    EXPECT_NE(LocalizationManager::GetSound("ding"), nullptr);
     LocalizationManager::AddSound(nullptr, true);
     EXPECT_TRUE(world.log().Contains("You try to add the NULL AudioClip", engine::LogType::Error));
 }

@@ -2,6 +2,7 @@
 // unloads, the build list, templates and bad scene data.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,35 @@ TEST(SceneManager, TemplatesLoadThroughResourcesAndInstancesRemapRefs) {
     EXPECT_EQ(c->name(), "Thing(Clone)");
     EXPECT_EQ(c->GetComponent<SceneProbe>()->target.get(), c->transform()->Find("Part")->gameObject());
     EXPECT_EQ(world.errorCount(), 0u);
+}
+
+// A single load or an unload lets go of what only the scenes that went held; an additive load
+// keeps the cache, and what someone still holds stays the same object.
+TEST(SceneManager, ScenesThatGoTakeTheResourcesOnlyTheyHeld) {
+    struct Case {
+        const char* what;
+        bool additive;
+        bool unloadAfter;
+        bool dropped;
+    };
+    for (const Case& c : {Case{"single load", false, false, true}, Case{"additive load", true, false, false},
+                          Case{"additive load, then its unload", true, true, true}}) {
+        SCOPED_TRACE(c.what);
+        TestWorld world(FixtureAssets());
+        ASSERT_TRUE(world.LoadScene("Alpha"));
+        std::weak_ptr<Prefab> loose = Resources::Load<Prefab>("Prefabs/Thing");
+        std::shared_ptr<Prefab> held = Resources::Load<Prefab>("Prefabs/Placed");
+        ASSERT_FALSE(loose.expired()) << "cached after its load";
+        ASSERT_TRUE(world.LoadScene("Beta", c.additive));
+        if (c.unloadAfter) {
+            ASSERT_NE(SceneManager::UnloadSceneAsync("Beta"), nullptr);
+            world.Step();
+        }
+        EXPECT_EQ(loose.expired(), c.dropped);
+        EXPECT_EQ(Resources::Load<Prefab>("Prefabs/Placed").get(), held.get());
+        EXPECT_NE(Resources::Load<Prefab>("Prefabs/Thing"), nullptr) << "loads again";
+        EXPECT_EQ(world.errorCount(), 0u);
+    }
 }
 
 struct BadScene {
