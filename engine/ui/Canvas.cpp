@@ -163,8 +163,11 @@ void Canvas::Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, 
         Walk(c, m, r, alpha, blocks, interactable, clipped, clip, depth, false);
 }
 
+bool Canvas::itemsStale() const { return itemsBuiltAt_ != Graphic::destroyedCount(); }
+
 void Canvas::RebuildItems() {
     items_.clear();
+    itemsBuiltAt_ = Graphic::destroyedCount();
     walkScale_ = rootCanvas()->scaleFactor();
     int depth = 0;
     Transform* p = transform()->parent();

@@ -11,6 +11,7 @@
 // opacity (canvas groups), raycast blocking and clip rectangle (masks). Both
 // drawing and raycasting read that list.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/object/Behaviour.h"
@@ -60,6 +61,9 @@ class Canvas : public Behaviour {
     Canvas* rootCanvas() const;
     // This canvas, or the nearest enclosing one with override sorting, decides sorting.
     const std::vector<CanvasItem>& items() const { return items_; }
+    // A graphic was destroyed since the items were built (between frames, or at once in a handler):
+    // they may point at it, so a raycast builds them again first.
+    bool itemsStale() const;
     int enableSerial() const { return enableSerial_; }
 
     RectTransform* rectTransform() const;
@@ -101,6 +105,7 @@ class Canvas : public Behaviour {
     int enableSerial_ = 0;
     float walkScale_ = 1.0f;
     std::vector<CanvasItem> items_;
+    std::uint64_t itemsBuiltAt_ = 0;
     std::vector<std::uint32_t> cacheState_;
     RenderPicture picture_;
     int cacheBuilds_ = 0;

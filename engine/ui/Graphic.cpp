@@ -14,6 +14,14 @@ namespace engine {
 
 RectTransform* Graphic::rectTransform() const { return AsRectTransform(transform()); }
 
+namespace {
+std::uint64_t gGraphicsDestroyed = 0;
+}  // namespace
+
+Graphic::~Graphic() { ++gGraphicsDestroyed; }
+
+std::uint64_t Graphic::destroyedCount() { return gGraphicsDestroyed; }
+
 Canvas* Graphic::canvas() const {
     for (Transform* t = transform(); t; t = t->parent()) {
         if (Canvas* c = t->gameObject()->GetComponent<Canvas>()) {

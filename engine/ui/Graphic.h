@@ -3,6 +3,8 @@
 // colour, may be a raycast target, and carries the transition tint that
 // selectables cross-fade (the tint multiplies the colour and never changes it).
 
+#include <cstdint>
+
 #include "engine/object/Behaviour.h"
 #include "engine/object/Math.h"
 #include "engine/render/FrameState.h"
@@ -58,6 +60,10 @@ class Graphic : public Behaviour, public ILayoutElement {
 
     // Colour the content is drawn in: colour x tint x canvas-group alpha.
     Color FinalColor(const CanvasItem& item) const;
+
+    ~Graphic() override;
+    // Graphics destroyed so far: a canvas whose items were built at another count may point at one.
+    static std::uint64_t destroyedCount();
 
   protected:
     Graphic() = default;

@@ -22,6 +22,7 @@ int GraphicRaycaster::sortOrderPriority() const {
 void GraphicRaycaster::Raycast(const PointerEventData& data, std::vector<RaycastResult>& out) {
     Canvas* c = canvas();
     if (!c || !c->isActiveAndEnabled()) return;
+    if (c->itemsStale()) c->RebuildItems();
     const auto& items = c->items();
     for (auto it = items.rbegin(); it != items.rend(); ++it) {
         const CanvasItem& item = *it;

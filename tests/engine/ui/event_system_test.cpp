@@ -266,3 +266,33 @@ TEST(EventSystemRaycast, CollidersComeAfterCanvases) {
     box->SetActive(false);
     EXPECT_EQ(HitAt({640 + 200, 360}), nullptr);
 }
+
+// Destroys its target in the update, after the frame's canvases were built for its events.
+class DestroyInUpdate : public Behaviour {
+  public:
+    Ref<GameObject> target;
+    void Update() override {
+        if (target) Destroy(target);
+    }
+};
+
+// A raycast between frames (a tool asking what is under a point) must not read a graphic the canvas
+// listed before it was destroyed.
+TEST(EventSystemRaycast, AGraphicDestroyedSinceTheCanvasWasBuiltIsNotHit) {
+    Fixture f;
+    Canvas* canvas = uitest::MakeCanvas("Canvas");
+    Image* under = uitest::MakeImage("Under", canvas->transform(), {0, 0}, {200, 200});
+    Image* over = uitest::MakeImage("Over", canvas->transform(), {0, 0}, {100, 100});
+    auto hitNow = [] {  // as the canvas stands, without updating it first
+        PointerEventData d;
+        d.position = {640, 360};
+        std::vector<RaycastResult> hits;
+        EventSystem::current()->RaycastAll(d, hits);
+        return hits.empty() ? nullptr : hits.front().gameObject.get();
+    };
+    f.world.Step();
+    EXPECT_EQ(hitNow(), over->gameObject());
+    GameObject::Create("Destroyer")->AddComponent<DestroyInUpdate>()->target = over->gameObject();
+    f.world.Step();  // listed in the frame's input phase, destroyed in its update, gone at its end
+    EXPECT_EQ(hitNow(), under->gameObject());
+}
