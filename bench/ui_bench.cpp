@@ -156,6 +156,7 @@ void LayoutAndRaycast(benchmark::State& state, const BenchScreen& s) {
     PointerEventData data;
     std::vector<RaycastResult> hits;
     float x = 0;
+    int runs = s.canvas->layoutRuns();
     for (auto _ : state) {
         Canvas::ForceUpdateCanvases();
         data.position = {std::fmod(x += 37.0f, 1280.0f), 300};
@@ -163,6 +164,8 @@ void LayoutAndRaycast(benchmark::State& state, const BenchScreen& s) {
         benchmark::DoNotOptimize(hits.data());
     }
     state.counters["items"] = static_cast<double>(s.canvas->items().size());
+    // Nothing changes between passes: after the first pass the layout is skipped.
+    state.counters["layouts"] = static_cast<double>(s.canvas->layoutRuns() - runs);
 }
 
 void BM_LayoutAndRaycast(benchmark::State& state) { LayoutAndRaycast(state, GetScene()); }

@@ -22,7 +22,10 @@ namespace {
 std::vector<Canvas*> gCanvases;
 int gSerial = 0;
 bool gDrawCache = true;
+bool gLayoutSkip = true;
 }  // namespace
+
+void Canvas::SetLayoutSkipEnabled(bool on) { gLayoutSkip = on; }
 
 void Canvas::SetDrawCacheEnabled(bool on) { gDrawCache = on; }
 bool Canvas::drawCacheEnabled() { return gDrawCache; }
@@ -41,6 +44,7 @@ void Canvas::OnDisable() {
     items_.clear();
     cacheState_.clear();
     picture_.Release();
+    layoutSettled_ = false;
 }
 
 RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
@@ -243,13 +247,37 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
     return out;
 }
 
+void Canvas::Layout() {
+    RectTransform* rt = rectTransform();
+    if (!gLayoutSkip || !LayoutRebuilder::anyControllers()) {
+        layoutSettled_ = false;
+        if (LayoutRebuilder::anyControllers()) ++layoutRuns_;
+        LayoutRebuilder::Run(rt);
+        return;
+    }
+    // The layout runs every frame otherwise: checking its inputs costs one walk
+    // of the tree, the layout many.
+    layoutBefore_.Reset();
+    if (!LayoutRebuilder::AppendInputs(rt, layoutBefore_)) {
+        layoutSettled_ = false;
+        return;  // no controller under it: nothing to lay out
+    }
+    if (layoutSettled_ && layoutBefore_.words() == layoutAfter_.words()) return;
+    ++layoutRuns_;
+    LayoutRebuilder::Run(rt);
+    layoutAfter_.Reset();
+    LayoutRebuilder::AppendInputs(rt, layoutAfter_);
+    // A layout that still moved something runs again next time, until it settles.
+    layoutSettled_ = layoutAfter_.words() == layoutBefore_.words();
+}
+
 void Canvas::ForceUpdateCanvases() {
     int w = Screen::width(), h = Screen::height();
     auto sorted = SortedCanvases();
     for (Canvas* c : sorted) {
         if (c->isRootCanvas()) {
             c->UpdateRootRect(w, h);
-            LayoutRebuilder::Run(c->rectTransform());
+            c->Layout();
         }
     }
     for (Canvas* c : sorted) c->RebuildItems();
@@ -271,6 +299,7 @@ void ResetCanvases() {
     gCanvases.clear();
     gSerial = 0;
     gDrawCache = true;
+    gLayoutSkip = true;
 }
 }  // namespace
 ENGINE_RESET_HOOK(UICanvases, &ResetCanvases);
