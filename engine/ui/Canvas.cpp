@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/Engine.h"
@@ -257,18 +258,26 @@ void Canvas::Layout() {
     }
     // The layout runs every frame otherwise: checking its inputs costs one walk
     // of the tree, the layout many.
-    layoutBefore_.Reset();
-    if (!LayoutRebuilder::AppendInputs(rt, layoutBefore_)) {
+    layoutNow_.Reset();
+    if (!LayoutRebuilder::AppendInputs(rt, layoutNow_)) {
         layoutSettled_ = false;
         return;  // no controller under it: nothing to lay out
     }
-    if (layoutSettled_ && layoutBefore_.words() == layoutAfter_.words()) return;
+    if (layoutSettled_ && layoutNow_.words() == layoutAfter_.words()) return;
     ++layoutRuns_;
     LayoutRebuilder::Run(rt);
-    layoutAfter_.Reset();
-    LayoutRebuilder::AppendInputs(rt, layoutAfter_);
-    // A layout that still moved something runs again next time, until it settles.
-    layoutSettled_ = layoutAfter_.words() == layoutBefore_.words();
+    // Laid out on the same inputs as last time: see whether it has settled (changed
+    // nothing). While the inputs keep changing, that second walk is not worth it.
+    bool verify = layoutNow_.words() == layoutRanOn_.words();
+    std::swap(layoutNow_, layoutRanOn_);
+    layoutSettled_ = false;
+    if (verify) {
+        layoutAfter_.Reset();
+        LayoutRebuilder::AppendInputs(rt, layoutAfter_);
+        // A layout that still moved something (a script moving a laid-out rect
+        // every frame) runs again on every pass.
+        layoutSettled_ = layoutAfter_.words() == layoutRanOn_.words();
+    }
 }
 
 void Canvas::ForceUpdateCanvases() {

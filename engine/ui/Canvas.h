@@ -112,8 +112,9 @@ class Canvas : public Behaviour {
     RenderPicture picture_;
     int cacheBuilds_ = 0;
     bool drewFromCache_ = false;
-    // The layout inputs before and after the last layout; settled when it changed none.
-    FrameState layoutBefore_, layoutAfter_;
+    // Layout inputs: of this pass, of the last layout, and after the last
+    // checked layout; settled when that layout changed none of them.
+    FrameState layoutNow_, layoutRanOn_, layoutAfter_;
     bool layoutSettled_ = false;
     int layoutRuns_ = 0;
 };

@@ -152,3 +152,18 @@ TEST(LayoutSkip, EveryKindOfChangeLaysOutAgainAsAFullLayoutDoes) {
         EXPECT_EQ(s.world.errorCount(), 0u);
     }
 }
+
+TEST(LayoutSkip, ARectMovedBeforeEveryPassIsLaidOutEveryPass) {
+    Panels s;
+    Passes(3);
+    Canvas::SetLayoutSkipEnabled(false);
+    Passes(1);
+    std::vector<float> full = s.Rects();
+    Canvas::SetLayoutSkipEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        s.rows[1]->SetLocalPosition({300, 300, 0});  // a script fighting the group
+        Canvas::ForceUpdateCanvases();
+        EXPECT_EQ(s.Rects(), full);
+    }
+}
