@@ -175,10 +175,14 @@ void LayoutAndRaycast(benchmark::State& state, const BenchScreen& s, Text* chang
     state.counters["layouts"] = static_cast<double>(s.canvas->layoutRuns() - runs);
 }
 
-void BM_LayoutAndRaycast(benchmark::State& state) { LayoutAndRaycast(state, GetScene()); }
-BENCHMARK(BM_LayoutAndRaycast)->Unit(benchmark::kMicrosecond);
-
 // Arg: the layout skip on (1) or off (0, laid out every pass).
+void BM_LayoutAndRaycast(benchmark::State& state) {
+    Canvas::SetLayoutSkipEnabled(state.range(0) != 0);
+    LayoutAndRaycast(state, GetScene());
+    Canvas::SetLayoutSkipEnabled(true);
+}
+BENCHMARK(BM_LayoutAndRaycast)->Arg(1)->Arg(0)->ArgName("skip")->Unit(benchmark::kMicrosecond);
+
 void BM_LayoutAndRaycast_Groups(benchmark::State& state) {
     Canvas::SetLayoutSkipEnabled(state.range(0) != 0);
     LayoutAndRaycast(state, GetGroupScene());
