@@ -3,6 +3,8 @@
 // 20 of them rotated, at 1280x720, for S = 16 and 128 and N = 150, 1,000 and
 // 5,000. EngineVsRaw times both alternately in one loop, compares the two
 // images once (diff_pixels) and reports the ratio (target: at most 1.05).
+// EngineVsRaw_OneMoving moves one sprite a pixel every frame, so the engine
+// works out its whole draw list again each frame (no target: the cost of that).
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -65,6 +67,7 @@ std::vector<Item> MakeItems(int kSprites) {
 // The raw list: textures uploaded once, then one copy per sprite.
 struct RawScene {
     OffscreenTarget target{kW, kH};
+    float nudge = 0;  // added to the first sprite's x
     SDL_Texture* bg = nullptr;
     SDL_Texture* ball = nullptr;
     int kSize;
@@ -100,7 +103,8 @@ struct RawScene {
         SDL_FRect full{0, 0, float(kW), float(kH)};
         SDL_RenderCopyF(r, bg, nullptr, &full);
         for (const Item& it : items) {
-            SDL_FRect d{it.x - kSize / 2.0f, kH - it.y - kSize / 2.0f, float(kSize), float(kSize)};
+            SDL_FRect d{it.x - kSize / 2.0f + (&it == &items[0] ? nudge : 0.0f), kH - it.y - kSize / 2.0f,
+                        float(kSize), float(kSize)};
             if (it.angle != 0.0f)
                 SDL_RenderCopyExF(r, ball, nullptr, &d, -it.angle, nullptr, SDL_FLIP_NONE);
             else
@@ -113,6 +117,7 @@ struct RawScene {
 struct EngineScene {
     TestWorld world;
     OffscreenTarget target{kW, kH};
+    Transform* first = nullptr;
     EngineScene(int kSize, int count) {
         GameObject* cam = GameObject::Create("Camera");
         cam->SetTag("MainCamera");
@@ -133,6 +138,7 @@ struct EngineScene {
             auto* sr = go->AddComponent<SpriteRenderer>();
             sr->SetSprite(ball);
             sr->SetSortingOrder(i++);
+            if (!first) first = go->transform();
         }
         Draw();  // uploads the textures once, as the raw scene does
     }
@@ -145,16 +151,25 @@ struct EngineScene {
 
 
 // Both, alternately, so machine noise hits them alike. Args: sprite size, count.
-void BM_EngineVsRaw(benchmark::State& state) {
+// With moving, the first sprite steps a pixel right and back on alternate frames.
+void EngineVsRaw(benchmark::State& state, bool moving) {
     int size = static_cast<int>(state.range(0)), count = static_cast<int>(state.range(1));
     RawScene raw(size, count);
     EngineScene scene(size, count);
+    auto step = [&] {
+        if (!moving) return;
+        raw.nudge = raw.nudge == 0 ? 1.0f : 0.0f;
+        Vector3 p = scene.first->position();
+        scene.first->SetPosition({p.x + (raw.nudge == 0 ? -1.0f : 1.0f) / kPixelsPerUnit, p.y, p.z});
+    };
+    step();
     raw.Draw();
     scene.Draw();
     state.counters["diff_pixels"] = static_cast<double>(DiffPixels(raw.target, scene.target));
     double rawSeconds = 0, engineSeconds = 0;
     using Clock = std::chrono::steady_clock;
     for (auto _ : state) {
+        step();
         auto t0 = Clock::now();
         raw.Draw();
         auto t1 = Clock::now();
@@ -167,8 +182,15 @@ void BM_EngineVsRaw(benchmark::State& state) {
     state.counters["engine_ms"] = engineSeconds * 1e3 / state.iterations();
     state.counters["ratio"] = engineSeconds / rawSeconds;
 }
+void BM_EngineVsRaw(benchmark::State& state) { EngineVsRaw(state, false); }
 BENCHMARK(BM_EngineVsRaw)
     ->ArgsProduct({{16, 128}, {150, 1000, 5000}})
+    ->ArgNames({"px", "sprites"})
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(1.0);
+void BM_EngineVsRaw_OneMoving(benchmark::State& state) { EngineVsRaw(state, true); }
+BENCHMARK(BM_EngineVsRaw_OneMoving)
+    ->ArgsProduct({{16}, {1000, 5000}})
     ->ArgNames({"px", "sprites"})
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);

@@ -1,6 +1,7 @@
 // UI costs: layout + raycast of a 1280x720 canvas with 300 widgets and 100
 // texts (half the panels use grid layout), and of 400 items in vertical and
-// horizontal layout groups with text children; drawing the first canvas with the
+// horizontal layout groups with text children (static, and with a label
+// changing before every pass); drawing the first canvas with the
 // software renderer next to raw SDL calls for the same quads and glyph runs, in
 // one loop; the same screen as a static frame from the canvas cache against
 // drawing it widget by widget; changing a 50-character label and laying it out.
@@ -114,6 +115,7 @@ Scene& GetScene() {
 // 10 columns (vertical groups) of 20 rows; each row an image laying out its
 // label with a horizontal group: 400 items, every text measured by its group.
 struct GroupScene : BenchScreen {
+    Text* firstLabel = nullptr;
     GroupScene() {
         int n = 0;
         for (int c = 0; c < 10; ++c) {
@@ -138,6 +140,7 @@ struct GroupScene : BenchScreen {
                 EnsureRectTransform(label)->SetParent(rrt, false);
                 auto* text = label->AddComponent<Text>();
                 text->SetText("Recipe " + std::to_string(n));
+                if (!firstLabel) firstLabel = text;
                 text->fontSize = 14;
                 text->alignment = TextAnchor::MiddleCenter;
                 text->SetColor({1, 1, 1, 1});
@@ -152,24 +155,49 @@ GroupScene& GetGroupScene() {
     return s;
 }
 
-void LayoutAndRaycast(benchmark::State& state, const BenchScreen& s) {
+// changing: a label under the groups changes before every pass, so the canvas
+// is laid out every time (with its inputs read before and after).
+void LayoutAndRaycast(benchmark::State& state, const BenchScreen& s, Text* changing = nullptr) {
     PointerEventData data;
     std::vector<RaycastResult> hits;
     float x = 0;
+    int runs = s.canvas->layoutRuns();
+    bool flip = false;
     for (auto _ : state) {
+        if (changing) changing->SetText((flip = !flip) ? "Recipe 0" : "Recipe 00");
         Canvas::ForceUpdateCanvases();
         data.position = {std::fmod(x += 37.0f, 1280.0f), 300};
         s.es->RaycastAll(data, hits);
         benchmark::DoNotOptimize(hits.data());
     }
     state.counters["items"] = static_cast<double>(s.canvas->items().size());
+    // Unless a label changes, the layout is skipped after the first pass.
+    state.counters["layouts"] = static_cast<double>(s.canvas->layoutRuns() - runs);
 }
 
-void BM_LayoutAndRaycast(benchmark::State& state) { LayoutAndRaycast(state, GetScene()); }
-BENCHMARK(BM_LayoutAndRaycast)->Unit(benchmark::kMicrosecond);
+// Arg: the layout skip on (1) or off (0, laid out every pass).
+void BM_LayoutAndRaycast(benchmark::State& state) {
+    Canvas::SetLayoutSkipEnabled(state.range(0) != 0);
+    LayoutAndRaycast(state, GetScene());
+    Canvas::SetLayoutSkipEnabled(true);
+}
+BENCHMARK(BM_LayoutAndRaycast)->Arg(1)->Arg(0)->ArgName("skip")->Unit(benchmark::kMicrosecond);
 
-void BM_LayoutAndRaycast_Groups(benchmark::State& state) { LayoutAndRaycast(state, GetGroupScene()); }
-BENCHMARK(BM_LayoutAndRaycast_Groups)->Unit(benchmark::kMicrosecond);
+void BM_LayoutAndRaycast_Groups(benchmark::State& state) {
+    Canvas::SetLayoutSkipEnabled(state.range(0) != 0);
+    LayoutAndRaycast(state, GetGroupScene());
+    Canvas::SetLayoutSkipEnabled(true);
+}
+BENCHMARK(BM_LayoutAndRaycast_Groups)->Arg(1)->Arg(0)->ArgName("skip")->Unit(benchmark::kMicrosecond);
+
+void BM_LayoutAndRaycast_GroupsChanging(benchmark::State& state) {
+    GroupScene& s = GetGroupScene();
+    Canvas::SetLayoutSkipEnabled(state.range(0) != 0);
+    LayoutAndRaycast(state, s, s.firstLabel);
+    Canvas::SetLayoutSkipEnabled(true);
+    s.firstLabel->SetText("Recipe 0");
+}
+BENCHMARK(BM_LayoutAndRaycast_GroupsChanging)->Arg(1)->Arg(0)->ArgName("skip")->Unit(benchmark::kMicrosecond);
 
 // The engine's canvas and the same rectangles and glyph runs straight through
 // SDL, alternately in one loop; the images are compared once.

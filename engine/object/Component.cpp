@@ -47,6 +47,7 @@ void Component::CopyFrom(const Component& src, CloneContext& ctx) {
 void Behaviour::SetEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    GameObject::NoteActivityChange();
     GameObject* go = gameObject();
     if (go && !go->isTemplate()) detail::SyncComponent(this);
 }

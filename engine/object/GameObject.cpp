@@ -150,7 +150,7 @@ Transform* GameObject::ReplaceTransformInternal(Transform* replacement, Componen
         if (c.get() == old) {
             std::unique_ptr<Component> keep = std::move(c);
             c.reset(replacement);
-            CA::destroyedRef(keep.get()) = true;
+            CA::MarkDestroyed(keep.get());
             detail::W().graveComponents.push_back(std::move(keep));
             break;
         }

@@ -2,6 +2,7 @@
 // GameObject: a named node of a scene, with a Transform and components. The
 // scene owns its objects; the object owns its components (the Transform first).
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,7 +46,16 @@ class GameObject final : public Object {
     void SetTag(std::string tag);  // "Untagged" by default; tags come from the engine settings
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer != layer_) ++activityChanges_;
+        layer_ = layer;
+    }
+
+    // Counts, across all objects, the changes of what decides whether a component takes part in a frame:
+    // an object's activeInHierarchy or layer, a behaviour's enabled flag, a component's destruction. A cache
+    // of per-frame results (the render pass's draw lists) compares it with what it saw last.
+    static std::uint64_t activityChanges() { return activityChanges_; }
+    static void NoteActivityChange() { ++activityChanges_; }
 
     Transform* transform() const { return transform_; }
     Scene scene() const;
@@ -119,6 +129,7 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool isTemplate_ = false;
     bool beingDestroyed_ = false;
+    static inline std::uint64_t activityChanges_ = 0;
 };
 
 template <class T>

@@ -109,6 +109,7 @@ static void CollectChanged(GameObject* go, bool parentActive, std::vector<GameOb
                s->isLoaded;
     if (now == go->activeInHierarchy()) return;
     OA::activeInHierarchy(go) = now;
+    GameObject::NoteActivityChange();
     changed.push_back(go);
     for (Transform* c : go->transform()->children()) CollectChanged(c->gameObject(), now, changed);
 }
@@ -194,7 +195,7 @@ static void DestroyGameObjectNow(GameObject* go) {
         OA::beingDestroyed(g) = true;
         for (auto& c : OA::components(g)) {
             if (anyTasks && CA::routineCount(c.get()) > 0) Tasks::StopAll(c.get());
-            CA::destroyedRef(c.get()) = true;
+            CA::MarkDestroyed(c.get());
             CA::dying(c.get()) = true;
             ClearHandle(c.get());
             ++w.destroyedSinceCompact;
@@ -241,7 +242,7 @@ static void DestroyComponentNow(Component* c) {
     if (CA::routineCount(c) > 0) Tasks::StopAll(c);
     if (CA::awoken(c)) SafeCall(c, "OnDestroy", [c] { c->OnDestroy(); });
     if (CA::routineCount(c) > 0) Tasks::StopAll(c);
-    CA::destroyedRef(c) = true;
+    CA::MarkDestroyed(c);
     ClearHandle(c);
     ++w.destroyedSinceCompact;
     if (go && !OA::beingDestroyed(go)) {

@@ -40,7 +40,10 @@ class ComponentAccess {
     static Component::Factory& factory(Component* c) { return c->factory_; }
     static int& routineCount(Component* c) { return c->routineCount_; }
     static bool destroyed(const Component* c) { return c->destroyed_; }
-    static bool& destroyedRef(Component* c) { return c->destroyed_; }
+    static void MarkDestroyed(Component* c) {
+        c->destroyed_ = true;
+        GameObject::NoteActivityChange();
+    }
     static bool& isTransform(Component* c) { return c->isTransform_; }
     static bool& awoken(Component* c) { return c->awoken_; }
     static bool& enabledNotified(Component* c) { return c->enabledNotified_; }

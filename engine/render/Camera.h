@@ -28,6 +28,7 @@ struct WorldToScreenMap {
     float sx = 1, sy = 1, ox = 0, oy = 0, cz = 0;
     Vector2 Apply(Vector3 w) const { return {w.x * sx + ox, w.y * sy + oy}; }
     Vector3 Apply3(Vector3 w) const { return {w.x * sx + ox, w.y * sy + oy, w.z - cz}; }
+    bool operator==(const WorldToScreenMap&) const = default;
 };
 
 enum class CameraClearFlags : int { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/DeviceTextures.h"
 #include "engine/render/Renderer.h"
+#include "engine/render/SortingLayer.h"
 #include "engine/time/Time.h"
 
 namespace engine {
@@ -25,6 +26,30 @@ struct Overlay {
     int order;
     Graphics::OverlayPass fn;
     bool describesState;
+};
+
+// What each camera draws, back to front, kept across frames while nothing it
+// depends on changed (ListKey, the camera's view and mask): the visibility
+// refresh and the draw read it instead of visiting every renderer.
+struct Entry {
+    Renderer* renderer;
+    int live;           // index in liveRenderers, or -1 for a kept quad
+    PreparedQuad quad;  // the kept quad, worked out at the camera's map and device height
+};
+struct CameraList {
+    Camera* camera = nullptr;
+    Rect view;
+    int mask = 0;
+    std::vector<Entry> entries;
+    bool prepared = false;  // quads worked out for preparedMap and preparedHeight
+    WorldToScreenMap preparedMap;
+    int preparedHeight = 0;
+};
+
+// The counters the lists were built under: any change rebuilds them.
+struct ListKey {
+    std::uint64_t transforms = ~0ull, registry = 0, renderers = 0, activity = 0, sortingLayers = 0;
+    bool operator==(const ListKey&) const = default;
 };
 
 struct State {
@@ -39,17 +64,19 @@ struct State {
     bool screenshotWritten = false;
     int lastDrawCalls = 0;
     int lastVisible = 0;
-    // What the last visibility refresh found, per camera (unsorted): the draw
-    // that follows it reads this instead of culling again.
-    struct Seen {
-        Camera* camera;
-        std::vector<Renderer*> renderers;
-    };
-    std::vector<Seen> seen;
-    bool seenValid = false;
+    std::vector<CameraList> lists;
+    ListKey listKey;
+    bool listsValid = false;
+    bool keepLists = true;
+    int keptVisible = 0;
+    // Renderers that draw themselves: their content and bounds may change with
+    // no counter moving, so they are culled again at every refresh.
+    std::vector<Renderer*> liveRenderers;
+    std::vector<char> liveSeen;  // [live index * cameras + camera]
+    bool liveFresh = false;      // refreshed by UpdateVisibility, not yet drawn
+    long long liveFrame = -1;
+    std::vector<std::vector<Renderer*>> sortLists;  // kept for their buffers
     FrameState frame;
-    long long seenFrame = -1;
-    std::uint64_t seenRenderers = 0;
 };
 
 State& S() {
@@ -65,11 +92,6 @@ std::uint64_t& DeviceCounter() {
 bool Overlaps(const Bounds& b, const Rect& view) {
     Vector3 mn = b.center - b.extents, mx = b.center + b.extents;
     return mx.x >= view.x && mn.x <= view.x + view.width && mx.y >= view.y && mn.y <= view.y + view.height;
-}
-
-bool Drawable(const Renderer* r) {
-    GameObject* go = r->gameObject();
-    return go && !go->isTemplate() && r->isActiveAndEnabled() && r->HasContent();
 }
 
 bool InMask(const Renderer* r, const Camera* cam) {
@@ -196,66 +218,150 @@ bool Graphics::screenshotWritten() { return S().screenshotWritten; }
 int Graphics::lastDrawCalls() { return S().lastDrawCalls; }
 FrameState& Graphics::frameState() { return S().frame; }
 int Graphics::lastVisibleRenderers() { return S().lastVisible; }
+void Graphics::SetKeepDrawLists(bool on) { S().keepLists = on; }
+bool Graphics::keepDrawLists() { return S().keepLists; }
 
-void Graphics::UpdateVisibility() {
-    auto& s = S();
-    auto cams = Camera::allCameras();
-    std::vector<Rect> views;
-    views.reserve(cams.size());
-    s.seen.resize(cams.size());
-    for (std::size_t i = 0; i < cams.size(); ++i) {
-        views.push_back(cams[i]->worldViewRect());
-        s.seen[i].camera = cams[i];
-        s.seen[i].renderers.clear();
-    }
+namespace {
+
+ListKey CurrentListKey() {
+    return {Transform::changeCount(), Renderer::registryChanges(), Renderer::stateChanges(),
+            GameObject::activityChanges(), SortingLayer::changes()};
+}
+
+// Culls the renderers that draw themselves against every camera, bounds once each.
+void RefreshLive(State& s) {
+    std::size_t n = s.lists.size();
+    s.liveSeen.assign(s.liveRenderers.size() * n, 0);
     int visible = 0;
-    for (Renderer* r : Renderer::all()) {
+    for (std::size_t k = 0; k < s.liveRenderers.size(); ++k) {
+        Renderer* r = s.liveRenderers[k];
         bool v = false;
-        if (Drawable(r)) {
-            // Bounds once per renderer and frame, tested against every camera.
-            bool boundsDone = false;
-            Bounds b;
-            for (std::size_t i = 0; i < cams.size(); ++i) {
-                if (!InMask(r, cams[i])) continue;
-                if (!boundsDone) b = r->bounds(), boundsDone = true;
-                if (Overlaps(b, views[i])) {
-                    s.seen[i].renderers.push_back(r);
-                    v = true;
-                }
+        if (r->HasContent()) {
+            Bounds b = r->bounds();
+            for (std::size_t i = 0; i < n; ++i) {
+                if (!InMask(r, s.lists[i].camera) || !Overlaps(b, s.lists[i].view)) continue;
+                s.liveSeen[k * n + i] = 1;
+                v = true;
             }
         }
         r->SetVisible(v);
         visible += v ? 1 : 0;
     }
-    s.lastVisible = visible;
-    s.seenValid = true;
-    s.seenFrame = Time::frameCount();
-    s.seenRenderers = Renderer::registryChanges();
+    s.lastVisible = s.keptVisible + visible;
+}
+
+// Culls and sorts every renderer for every camera. Kept quads are culled here
+// once; the others join the list of every camera whose mask holds them.
+void RebuildLists(State& s, const std::vector<Camera*>& cams) {
+    s.lists.resize(cams.size());
+    for (std::size_t i = 0; i < cams.size(); ++i) {
+        CameraList& l = s.lists[i];
+        l.camera = cams[i];
+        l.view = cams[i]->worldViewRect();
+        l.mask = cams[i]->cullingMask();
+        l.entries.clear();
+        l.prepared = false;
+    }
+    s.liveRenderers.clear();
+    auto& seen = s.sortLists;
+    seen.resize(cams.size());
+    for (auto& v : seen) v.clear();
+    int kept = 0;
+    for (Renderer* r : Renderer::all()) {
+        bool v = false;
+        GameObject* go = r->gameObject();
+        if (!go || go->isTemplate() || !r->isActiveAndEnabled()) {
+            r->SetVisible(false);
+            continue;
+        }
+        if (!r->preparesQuad()) {
+            bool any = false;
+            for (std::size_t i = 0; i < cams.size(); ++i)
+                if (InMask(r, cams[i])) seen[i].push_back(r), any = true;
+            if (any) s.liveRenderers.push_back(r);
+            else r->SetVisible(false);
+            continue;
+        }
+        if (r->HasContent()) {
+            // Bounds once per renderer, tested against every camera.
+            bool boundsDone = false;
+            Bounds b;
+            for (std::size_t i = 0; i < cams.size(); ++i) {
+                if (!InMask(r, cams[i])) continue;
+                if (!boundsDone) b = r->bounds(), boundsDone = true;
+                if (Overlaps(b, s.lists[i].view)) {
+                    seen[i].push_back(r);
+                    v = true;
+                }
+            }
+        }
+        r->SetVisible(v);
+        kept += v ? 1 : 0;
+    }
+    s.keptVisible = kept;
+    // Live renderers by address, to give each entry its index.
+    std::vector<std::pair<Renderer*, int>> liveIndex;
+    liveIndex.reserve(s.liveRenderers.size());
+    for (std::size_t k = 0; k < s.liveRenderers.size(); ++k)
+        liveIndex.emplace_back(s.liveRenderers[k], static_cast<int>(k));
+    std::sort(liveIndex.begin(), liveIndex.end());
+    for (std::size_t i = 0; i < cams.size(); ++i) {
+        Renderer::Sort(seen[i]);
+        auto& entries = s.lists[i].entries;
+        entries.reserve(seen[i].size());
+        for (Renderer* r : seen[i]) {
+            int live = -1;
+            if (!r->preparesQuad())
+                live = std::lower_bound(liveIndex.begin(), liveIndex.end(), std::make_pair(r, -1))->second;
+            entries.push_back({r, live, {}});
+        }
+    }
+    s.listsValid = true;
+    s.listKey = CurrentListKey();
+}
+
+// Brings the lists up to date: rebuilt when a counter or a camera moved, the
+// live renderers culled again when asked.
+void RefreshLists(State& s, bool refreshLive) {
+    auto cams = Camera::allCameras();
+    bool same = s.keepLists && s.listsValid && s.listKey == CurrentListKey() && cams.size() == s.lists.size();
+    for (std::size_t i = 0; same && i < cams.size(); ++i) {
+        const CameraList& l = s.lists[i];
+        same = l.camera == cams[i] && l.view == cams[i]->worldViewRect() && l.mask == cams[i]->cullingMask();
+    }
+    if (!same) {
+        RebuildLists(s, cams);
+        refreshLive = true;
+    }
+    if (refreshLive) RefreshLive(s);
+}
+
+}  // namespace
+
+void Graphics::UpdateVisibility() {
+    auto& s = S();
+    RefreshLists(s, true);
+    s.liveFresh = true;
+    s.liveFrame = Time::frameCount();
 }
 
 void Graphics::DrawAll(RenderContext& ctx) {
     auto& s = S();
-    // Without a fresh visibility refresh (a caller drawing on its own), cull now.
-    bool fresh = s.seenValid && s.seenFrame == Time::frameCount() &&
-                 s.seenRenderers == Renderer::registryChanges();
-    if (fresh) {
-        auto cams = Camera::allCameras();
-        fresh = cams.size() == s.seen.size();
-        for (std::size_t i = 0; fresh && i < cams.size(); ++i) fresh = cams[i] == s.seen[i].camera;
-    }
-    if (!fresh) UpdateVisibility();
-    s.seenValid = false;
-    auto seen = std::move(s.seen);
-    s.seen.clear();
+    // Without a fresh visibility refresh (a caller drawing on its own), cull the live renderers now.
+    RefreshLists(s, !(s.liveFresh && s.liveFrame == Time::frameCount()));
+    s.liveFresh = false;
     FrameState& fs = s.frame;
     bool describe = fs.TakeWanted();
     fs.Reset();
     if (!describe) fs.MarkUnknown();
     fs.Add(ctx.deviceId());
     fs.Add(ctx.width()), fs.Add(ctx.height());
-    fs.Add(static_cast<int>(seen.size()));
-    if (seen.empty()) ctx.Clear(Color::black());
-    for (auto& [cam, list] : seen) {
+    fs.Add(static_cast<int>(s.lists.size()));
+    if (s.lists.empty()) ctx.Clear(Color::black());
+    const std::size_t cameras = s.lists.size();
+    for (std::size_t ci = 0; ci < cameras; ++ci) {
+        CameraList& l = s.lists[ci];
+        Camera* cam = l.camera;
         Rect p = cam->pixelRect();
         PixelRect clip{static_cast<int>(p.x + 0.5f), static_cast<int>(p.y + 0.5f),
                        static_cast<int>(p.width + 0.5f), static_cast<int>(p.height + 0.5f)};
@@ -264,32 +370,45 @@ void Graphics::DrawAll(RenderContext& ctx) {
             cam->clearFlags() == CameraClearFlags::Skybox)
             ctx.Clear(cam->backgroundColor());
         cam->PrepareDraw();
-        Renderer::Sort(list);
+        const WorldToScreenMap& m = cam->drawMap();
+        const int height = ctx.height();
+        // The kept quads hold device pixels: a moved view or another device height works them out again.
+        bool prepare = !s.keepLists || !l.prepared || !(l.preparedMap == m) || l.preparedHeight != height;
         if (fs.known()) {
-            const WorldToScreenMap& m = cam->drawMap();
             fs.Add(static_cast<const void*>(cam));
             fs.Add(static_cast<int>(cam->clearFlags())), fs.Add(cam->backgroundColor()), fs.Add(p);
             fs.Add(m.sx), fs.Add(m.sy), fs.Add(m.ox), fs.Add(m.oy);
-            fs.Add(static_cast<int>(list.size()));
+            fs.Add(static_cast<int>(l.entries.size()));
             if (cam->hasPostProcess()) fs.MarkUnknown();
         }
-        for (Renderer* r : list) {
+        for (Entry& e : l.entries) {
+            Renderer* r = e.renderer;
+            bool drawn = e.live < 0 || s.liveSeen[static_cast<std::size_t>(e.live) * cameras + ci];
             if (fs.known()) {
                 fs.Add(static_cast<const void*>(r));
-                if (!r->AppendDrawState(fs)) fs.MarkUnknown();
+                fs.Add(drawn);
+                if (drawn && !r->AppendDrawState(fs)) fs.MarkUnknown();
             }
+            if (e.live < 0) {
+                if (prepare) r->PrepareQuad(m, height, e.quad);
+                // A texture changed since: its size may have too.
+                if (!ctx.DrawPrepared(e.quad)) {
+                    r->PrepareQuad(m, height, e.quad);
+                    ctx.DrawPrepared(e.quad);
+                }
+                continue;
+            }
+            if (!drawn) continue;
             try {
                 r->Draw(ctx, *cam);
             } catch (...) {
                 Log::CurrentException("Render " + r->name());
             }
         }
+        if (prepare) l.prepared = true, l.preparedMap = m, l.preparedHeight = height;
         cam->RunPostProcess(ctx);
         ctx.PopClipRect();
     }
-    // Keep the buffers for the next frame.
-    s.seen = std::move(seen);
-    for (auto& e : s.seen) e.renderers.clear();
     auto overlays = s.overlays;
     for (auto& o : overlays) {
         if (!o.describesState) fs.MarkUnknown();
@@ -366,8 +485,13 @@ void Graphics::Reset() {
     s.screenshotDone = false;
     s.lastDrawCalls = 0;
     s.lastVisible = 0;
-    s.seen.clear();
-    s.seenValid = false;
+    s.lists.clear();
+    s.listsValid = false;
+    s.keepLists = true;
+    s.liveRenderers.clear();
+    s.liveSeen.clear();
+    s.liveFresh = false;
+    s.keptVisible = 0;
     s.frame.Reset();
     s.frame.TakeWanted();
 }

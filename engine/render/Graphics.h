@@ -99,6 +99,13 @@ class Graphics {
     // describing overlay passes), rebuilt by every DrawAll.
     static FrameState& frameState();
 
+    // Each camera's sorted list of what it draws, with sprites' quads worked out,
+    // is kept across frames until a transform, a renderer's state, an object's
+    // activity, the renderer set, the sorting layers or the camera changes (on
+    // by default; tests and benchmarks compare both ways).
+    static void SetKeepDrawLists(bool on);
+    static bool keepDrawLists();
+
     // Drawing statistics of the last drawn frame.
     static int lastDrawCalls();
     static int lastVisibleRenderers();

@@ -196,10 +196,21 @@ void RenderContext::Clear(Color color) {
 
 void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vector2 corners[4], Color tint,
                              BlendMode blend) {
-    if (!renderer_ || (tint.a <= 0.0f && blend != BlendMode::Opaque)) return;
+    if (!renderer_) return;
+    PreparedQuad q;
+    PrepareQuad(height_, texture, uv, corners, tint, blend, q);
+    DrawPrepared(q);
+}
+
+void RenderContext::PrepareQuad(int deviceHeight, const Texture2D* texture, const Rect& uv,
+                                const Vector2 corners[4], Color tint, BlendMode blend, PreparedQuad& q) {
+    q = {};
+    q.texture = texture;
+    q.version = texture ? texture->version() : 0;
+    if (tint.a <= 0.0f && blend != BlendMode::Opaque) return;
     // Device coordinates (y down).
     SDL_FPoint p[4];
-    for (int i = 0; i < 4; ++i) p[i] = {corners[i].x, static_cast<float>(height_) - corners[i].y};
+    for (int i = 0; i < 4; ++i) p[i] = {corners[i].x, static_cast<float>(deviceHeight) - corners[i].y};
     float e1x = p[1].x - p[0].x, e1y = p[1].y - p[0].y;  // along u
     float e2x = p[3].x - p[0].x, e2y = p[3].y - p[0].y;  // along v (up in the image)
     // Axis-aligned edges (the usual sprite) need no square root: it would give the same.
@@ -217,57 +228,101 @@ void RenderContext::DrawQuad(const Texture2D* texture, const Rect& uv, const Vec
     bool parallelogram =
         std::fabs((p[2].x - p[1].x) - e2x) < 0.01f && std::fabs((p[2].y - p[1].y) - e2y) < 0.01f;
 
-    SDL_Texture* t = texture ? DeviceTexture(*texture) : nullptr;
-    if (!t && texture) return;
+    q.blend = static_cast<std::uint8_t>(ToSdl(blend));
+    q.rgba[0] = Byte(tint.r), q.rgba[1] = Byte(tint.g), q.rgba[2] = Byte(tint.b), q.rgba[3] = Byte(tint.a);
     if (parallelogram && std::fabs(dot) < 1e-3f) {
         // A rectangle: one (rotated) blit, the fastest path on every SDL renderer.
         float cross = e1x * e2y - e1y * e2x;  // negative for an unmirrored image (y down)
         SDL_RendererFlip flip = cross > 0 ? SDL_FLIP_VERTICAL : SDL_FLIP_NONE;
         double angle = e1y == 0 && e1x > 0 ? 0.0 : std::atan2(e1y, e1x) * 180.0 / M_PI;
         float cx = (p[0].x + p[2].x) * 0.5f, cy = (p[0].y + p[2].y) * 0.5f;
-        SDL_FRect dst{cx - w * 0.5f, cy - h * 0.5f, w, h};
-        if (t) {
+        PreparedQuad::Blit& b = q.g.blit;
+        b.x = cx - w * 0.5f, b.y = cy - h * 0.5f, b.w = w, b.h = h;
+        if (texture) {
             int tw = texture->width(), th = texture->height();
-            SDL_Rect src{static_cast<int>(std::lround(uv.x * tw)),
-                         static_cast<int>(std::lround((1.0f - uv.y - uv.height) * th)),
-                         static_cast<int>(std::lround(uv.width * tw)),
-                         static_cast<int>(std::lround(uv.height * th))};
-            SetTextureMode(t, ToSdl(blend), Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a));
+            b.sx = static_cast<int>(std::lround(uv.x * tw));
+            b.sy = static_cast<int>(std::lround((1.0f - uv.y - uv.height) * th));
+            b.sw = static_cast<int>(std::lround(uv.width * tw));
+            b.sh = static_cast<int>(std::lround(uv.height * th));
+            b.angle = angle;
+            q.flip = static_cast<std::uint8_t>(flip);
             bool axis = std::fabs(angle) < 1e-3 && flip == SDL_FLIP_NONE;
             // The whole texture goes as no source rect: SDL then skips its source clipping.
-            const SDL_Rect* from = src.x == 0 && src.y == 0 && src.w == tw && src.h == th ? nullptr : &src;
-            if (axis)
-                SDL_RenderCopyF(renderer_, t, from, &dst);
-            else
-                SDL_RenderCopyExF(renderer_, t, from, &dst, angle, nullptr, flip);
-            ++drawCalls_;
+            q.wholeTexture = b.sx == 0 && b.sy == 0 && b.sw == tw && b.sh == th;
+            q.kind = axis ? PreparedQuad::Kind::Copy : PreparedQuad::Kind::CopyEx;
             return;
         }
         if (std::fabs(std::fmod(angle, 90.0)) < 1e-3) {
-            SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
-            SDL_SetRenderDrawColor(renderer_, Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a));
             float minx = std::min({p[0].x, p[1].x, p[2].x, p[3].x}),
                   maxx = std::max({p[0].x, p[1].x, p[2].x, p[3].x});
             float miny = std::min({p[0].y, p[1].y, p[2].y, p[3].y}),
                   maxy = std::max({p[0].y, p[1].y, p[2].y, p[3].y});
-            SDL_FRect r{minx, miny, maxx - minx, maxy - miny};
-            SDL_RenderFillRectF(renderer_, &r);
-            ++drawCalls_;
+            b = {minx, miny, maxx - minx, maxy - miny, 0, 0, 0, 0, 0.0};
+            q.kind = PreparedQuad::Kind::Fill;
             return;
         }
     }
     // General quad: two triangles.
-    SDL_Color col{Byte(tint.r), Byte(tint.g), Byte(tint.b), Byte(tint.a)};
-    float u0 = Uv(uv.x), u1 = Uv(uv.x + uv.width), v0 = Uv(1.0f - uv.y), v1 = Uv(1.0f - (uv.y + uv.height));
-    SDL_Vertex v[4] = {
-        {p[0], col, {u0, v0}}, {p[1], col, {u1, v0}}, {p[2], col, {u1, v1}}, {p[3], col, {u0, v1}}};
-    int idx[6] = {0, 1, 2, 0, 2, 3};
-    if (t)
-        SetTextureMode(t, ToSdl(blend), 255, 255, 255, 255);
-    else
-        SDL_SetRenderDrawBlendMode(renderer_, ToSdl(blend));
-    CheckGeometry(SDL_RenderGeometry(renderer_, t, v, 4, idx, 6));
+    PreparedQuad::Quad& g = q.g.quad;
+    for (int i = 0; i < 4; ++i) g.xy[2 * i] = p[i].x, g.xy[2 * i + 1] = p[i].y;
+    g.u0 = Uv(uv.x), g.u1 = Uv(uv.x + uv.width), g.v0 = Uv(1.0f - uv.y), g.v1 = Uv(1.0f - (uv.y + uv.height));
+    q.kind = PreparedQuad::Kind::Triangles;
+}
+
+bool RenderContext::DrawPrepared(const PreparedQuad& q) {
+    if (!renderer_ || q.kind == PreparedQuad::Kind::None) return true;
+    const Texture2D* texture = q.texture;
+    SDL_Texture* t = nullptr;
+    if (texture) {
+        if (texture->version() != q.version) return false;
+        // The device copy is usually current: skip the call.
+        const Texture2D::DeviceCache& c = texture->deviceCache();
+        t = c.handle && c.device == deviceId_ && c.version == q.version ? static_cast<SDL_Texture*>(c.handle)
+                                                                        : DeviceTexture(*texture);
+        if (!t) return true;
+    }
+    const PreparedQuad::Blit& b = q.g.blit;
+    switch (q.kind) {
+        case PreparedQuad::Kind::Copy:
+        case PreparedQuad::Kind::CopyEx: {
+            SetTextureMode(t, q.blend, q.rgba[0], q.rgba[1], q.rgba[2], q.rgba[3]);
+            SDL_FRect dst{b.x, b.y, b.w, b.h};
+            SDL_Rect src{b.sx, b.sy, b.sw, b.sh};
+            const SDL_Rect* from = q.wholeTexture ? nullptr : &src;
+            if (q.kind == PreparedQuad::Kind::Copy)
+                SDL_RenderCopyF(renderer_, t, from, &dst);
+            else
+                SDL_RenderCopyExF(renderer_, t, from, &dst, b.angle, nullptr,
+                                  static_cast<SDL_RendererFlip>(q.flip));
+            break;
+        }
+        case PreparedQuad::Kind::Fill: {
+            SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(q.blend));
+            SDL_SetRenderDrawColor(renderer_, q.rgba[0], q.rgba[1], q.rgba[2], q.rgba[3]);
+            SDL_FRect r{b.x, b.y, b.w, b.h};
+            SDL_RenderFillRectF(renderer_, &r);
+            break;
+        }
+        case PreparedQuad::Kind::Triangles: {
+            const PreparedQuad::Quad& g = q.g.quad;
+            SDL_Color col{q.rgba[0], q.rgba[1], q.rgba[2], q.rgba[3]};
+            SDL_Vertex v[4] = {{{g.xy[0], g.xy[1]}, col, {g.u0, g.v0}},
+                               {{g.xy[2], g.xy[3]}, col, {g.u1, g.v0}},
+                               {{g.xy[4], g.xy[5]}, col, {g.u1, g.v1}},
+                               {{g.xy[6], g.xy[7]}, col, {g.u0, g.v1}}};
+            int idx[6] = {0, 1, 2, 0, 2, 3};
+            if (t)
+                SetTextureMode(t, q.blend, 255, 255, 255, 255);
+            else
+                SDL_SetRenderDrawBlendMode(renderer_, static_cast<SDL_BlendMode>(q.blend));
+            CheckGeometry(SDL_RenderGeometry(renderer_, t, v, 4, idx, 6));
+            break;
+        }
+        case PreparedQuad::Kind::None:
+            return true;
+    }
     ++drawCalls_;
+    return true;
 }
 
 void RenderContext::DrawTexture(const Texture2D* texture, const Rect& uv, const Rect& r, Color tint,

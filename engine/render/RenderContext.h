@@ -30,6 +30,33 @@ struct PixelRect {
     friend bool operator==(const PixelRect&, const PixelRect&) = default;
 };
 
+// What DrawQuad sends to SDL for one quad, worked out for a device height. The
+// render pass keeps these for sprites that did not change and draws them again
+// with DrawPrepared, which gives the same pixels as DrawQuad.
+struct PreparedQuad {
+    enum class Kind : std::uint8_t { None, Copy, CopyEx, Fill, Triangles };
+    Kind kind = Kind::None;
+    std::uint8_t blend = 0;  // SDL blend mode
+    std::uint8_t flip = 0;   // CopyEx: SDL flip
+    bool wholeTexture = false;
+    std::uint8_t rgba[4] = {};  // the tint as bytes
+    const Texture2D* texture = nullptr;
+    std::uint64_t version = 0;  // of the texture, when worked out
+    struct Blit {
+        float x, y, w, h;      // destination (Copy, CopyEx, Fill), device pixels
+        int sx, sy, sw, sh;    // source texels
+        double angle;          // CopyEx, degrees clockwise
+    };
+    struct Quad {
+        float xy[8];           // device pixels
+        float u0, u1, v0, v1;
+    };
+    union {
+        Blit blit;
+        Quad quad;
+    } g{};
+};
+
 class RenderContext {
   public:
     // renderer: the device; width/height: its output size in pixels.
@@ -51,6 +78,11 @@ class RenderContext {
     // part of the texture in 0..1 coordinates, v up. Null texture: solid colour.
     void DrawQuad(const Texture2D* texture, const Rect& uv, const Vector2 corners[4], Color tint,
                   BlendMode blend = BlendMode::Alpha);
+    // DrawQuad in two steps, for a context of the given height. DrawPrepared
+    // answers false, drawing nothing, when the texture changed since: prepare again.
+    static void PrepareQuad(int deviceHeight, const Texture2D* texture, const Rect& uv, const Vector2 corners[4],
+                            Color tint, BlendMode blend, PreparedQuad& out);
+    bool DrawPrepared(const PreparedQuad& quad);
     // Axis-aligned rectangle with an optional rotation (degrees, counter-clockwise,
     // around pivot given in 0..1 of the rect).
     void DrawTexture(const Texture2D* texture, const Rect& uv, const Rect& screenRect, Color tint,

@@ -5,6 +5,7 @@
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/GameObject.h"
 #include "engine/object/Transform.h"
+#include "engine/render/RenderContext.h"
 #include "engine/render/SortingLayer.h"
 
 namespace engine {
@@ -40,13 +41,19 @@ Renderer::~Renderer() {
 const std::vector<Renderer*>& Renderer::all() { return Registry(); }
 std::uint64_t Renderer::registryChanges() { return gRegistryChanges; }
 
-void Renderer::SetSortingLayerID(int id) { sortingLayerID_ = id; }
+void Renderer::SetSortingLayerID(int id) {
+    if (id != sortingLayerID_) NoteStateChange();
+    sortingLayerID_ = id;
+}
 
 std::string Renderer::sortingLayerName() const { return SortingLayer::IDToName(sortingLayerID_); }
 
-void Renderer::SetSortingLayerName(std::string_view name) { sortingLayerID_ = SortingLayer::NameToID(name); }
+void Renderer::SetSortingLayerName(std::string_view name) { SetSortingLayerID(SortingLayer::NameToID(name)); }
+
+void Renderer::PrepareQuad(const WorldToScreenMap&, int, PreparedQuad& out) const { out = {}; }
 
 void Renderer::VisitFields(FieldVisitor& v) {
+    NoteStateChange();  // a visitor may write the fields directly
     Behaviour::VisitFields(v);
     v.Field("sortingLayerID", sortingLayerID_);
     visitedLayer_ = sortingLayerName();

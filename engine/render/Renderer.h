@@ -25,6 +25,8 @@ namespace engine {
 class Camera;
 class FrameState;
 class RenderContext;
+struct PreparedQuad;
+struct WorldToScreenMap;
 
 class Renderer : public Behaviour {
   public:
@@ -36,7 +38,10 @@ class Renderer : public Behaviour {
     std::string sortingLayerName() const;
     void SetSortingLayerName(std::string_view name);  // unknown name: error line, Default
     int sortingOrder() const { return sortingOrder_; }
-    void SetSortingOrder(int order) { sortingOrder_ = order; }
+    void SetSortingOrder(int order) {
+        if (order != sortingOrder_) NoteStateChange();
+        sortingOrder_ = order;
+    }
 
     // Seen by any camera in the last rendered frame.
     bool isVisible() const { return visible_; }
@@ -51,6 +56,12 @@ class Renderer : public Behaviour {
     // say, which keeps the frame's picture from being cached.
     virtual bool AppendDrawState(FrameState& /*state*/) const { return false; }
 
+    // True for a renderer whose drawing is one quad that reads nothing but its transform, its own
+    // setters (each counted in stateChanges) and immutable resources: the render pass then keeps the
+    // quad, worked out by PrepareQuad, across frames until one of those changes.
+    virtual bool preparesQuad() const { return false; }
+    virtual void PrepareQuad(const WorldToScreenMap& /*map*/, int /*deviceHeight*/, PreparedQuad& out) const;
+
     // A monotonically increasing id given at construction: the last tie rule.
     std::uint64_t creationIndex() const { return creation_; }
 
@@ -61,6 +72,9 @@ class Renderer : public Behaviour {
     static const std::vector<Renderer*>& all();
     // Counts creations and destructions of renderers (a list of them is stale once it moves).
     static std::uint64_t registryChanges();
+    // Counts changes of what renderers draw or how they sort (sorting layer and order; a sprite
+    // renderer's sprite, colour and flips; any field visit), of every renderer together.
+    static std::uint64_t stateChanges() { return stateChanges_; }
     // True when a is drawn before b by a camera (the rule above).
     static bool DrawsBefore(const Renderer& a, const Renderer& b);
     // Sorts back to front.
@@ -68,6 +82,7 @@ class Renderer : public Behaviour {
     void SetVisible(bool v) { visible_ = v; }
 
   protected:
+    static void NoteStateChange() { ++stateChanges_; }
     int sortingLayerID_ = 0;
     int sortingOrder_ = 0;
 
@@ -78,6 +93,7 @@ class Renderer : public Behaviour {
     bool visible_ = false;
     std::uint64_t creation_ = 0;
     std::size_t registryIndex_ = 0;
+    static inline std::uint64_t stateChanges_ = 0;
 };
 
 }  // namespace engine

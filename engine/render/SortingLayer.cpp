@@ -22,6 +22,8 @@ void Normalise(std::vector<SortingLayerInfo>& list) {
     for (std::size_t i = 0; i < list.size(); ++i) list[i].value = static_cast<int>(i);
 }
 
+std::uint64_t gChanges = 0;
+
 std::vector<SortingLayerInfo> FromNames(const std::vector<std::string>& names) {
     std::vector<SortingLayerInfo> list;
     for (std::size_t i = 0; i < names.size(); ++i) list.push_back({names[i], static_cast<int>(i), 0});
@@ -82,11 +84,20 @@ void SortingLayer::SetLayers(const std::vector<SortingLayerInfo>& list) {
     auto copy = list;
     Normalise(copy);
     Store() = copy;
+    ++gChanges;
 }
 
-void SortingLayer::SetLayerNames(const std::vector<std::string>& names) { Store() = FromNames(names); }
+void SortingLayer::SetLayerNames(const std::vector<std::string>& names) {
+    Store() = FromNames(names);
+    ++gChanges;
+}
 
-void SortingLayer::Reset() { Store().reset(); }
+void SortingLayer::Reset() {
+    Store().reset();
+    ++gChanges;
+}
+
+std::uint64_t SortingLayer::changes() { return gChanges; }
 
 ENGINE_RESET_HOOK(SortingLayer, [] { SortingLayer::Reset(); });
 

@@ -5,6 +5,7 @@
 // 0 (whoever sits at index 0 instead gets the next free id). Its value is its
 // position in the list. "Default" always exists; unlisted, it is placed first.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,8 @@ class SortingLayer {
     static void SetLayerNames(const std::vector<std::string>& names);
     // Re-reads the engine settings on next use.
     static void Reset();
+    // Counts replacements of the list (SetLayers, SetLayerNames, Reset).
+    static std::uint64_t changes();
 };
 
 }  // namespace engine

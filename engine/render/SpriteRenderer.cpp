@@ -58,6 +58,19 @@ void SpriteRenderer::Draw(RenderContext& ctx, const Camera& camera) {
     ctx.DrawQuad(sprite_->texture().get(), sprite_->uvRect(), s, color_);
 }
 
+void SpriteRenderer::PrepareQuad(const WorldToScreenMap& m, int deviceHeight, PreparedQuad& out) const {
+    if (!sprite_ || !sprite_->texture()) {
+        out = {};
+        return;
+    }
+    Vector3 c[4];
+    WorldCorners(c);
+    Vector2 s[4];
+    for (int i = 0; i < 4; ++i) s[i] = m.Apply(c[i]);
+    RenderContext::PrepareQuad(deviceHeight, sprite_->texture().get(), sprite_->uvRect(), s, color_,
+                               BlendMode::Alpha, out);
+}
+
 bool SpriteRenderer::AppendDrawState(FrameState& s) const {
     const Texture2D* tex = sprite_ ? sprite_->texture().get() : nullptr;
     s.Add(static_cast<const void*>(tex));

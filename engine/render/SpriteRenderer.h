@@ -14,13 +14,26 @@ namespace engine {
 class SpriteRenderer : public Renderer {
   public:
     const std::shared_ptr<Sprite>& sprite() const { return sprite_; }
-    void SetSprite(std::shared_ptr<Sprite> sprite) { sprite_ = std::move(sprite); }
+    void SetSprite(std::shared_ptr<Sprite> sprite) {
+        if (sprite != sprite_) NoteStateChange();
+        sprite_ = std::move(sprite);
+    }
     Color color() const { return color_; }
-    void SetColor(Color c) { color_ = c; }
+    void SetColor(Color c) {
+        // Exact: the approximate == would hide a change that still moves a rounded byte.
+        if (c.r != color_.r || c.g != color_.g || c.b != color_.b || c.a != color_.a) NoteStateChange();
+        color_ = c;
+    }
     bool flipX() const { return flipX_; }
     bool flipY() const { return flipY_; }
-    void SetFlipX(bool f) { flipX_ = f; }
-    void SetFlipY(bool f) { flipY_ = f; }
+    void SetFlipX(bool f) {
+        if (f != flipX_) NoteStateChange();
+        flipX_ = f;
+    }
+    void SetFlipY(bool f) {
+        if (f != flipY_) NoteStateChange();
+        flipY_ = f;
+    }
 
     // The sprite's size in world units before the transform's scale.
     Vector2 size() const;
@@ -29,6 +42,8 @@ class SpriteRenderer : public Renderer {
     void Draw(RenderContext& ctx, const Camera& camera) override;
     bool HasContent() const override { return sprite_ != nullptr; }
     bool AppendDrawState(FrameState& state) const override;
+    bool preparesQuad() const override { return true; }
+    void PrepareQuad(const WorldToScreenMap& map, int deviceHeight, PreparedQuad& out) const override;
     void VisitFields(FieldVisitor& v) override;
 
     // The four corners of the sprite in world space (bottom-left, bottom-right,

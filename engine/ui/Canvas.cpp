@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/object/ComponentRegistry.h"
 #include "engine/object/Engine.h"
@@ -22,7 +23,10 @@ namespace {
 std::vector<Canvas*> gCanvases;
 int gSerial = 0;
 bool gDrawCache = true;
+bool gLayoutSkip = true;
 }  // namespace
+
+void Canvas::SetLayoutSkipEnabled(bool on) { gLayoutSkip = on; }
 
 void Canvas::SetDrawCacheEnabled(bool on) { gDrawCache = on; }
 bool Canvas::drawCacheEnabled() { return gDrawCache; }
@@ -41,6 +45,7 @@ void Canvas::OnDisable() {
     items_.clear();
     cacheState_.clear();
     picture_.Release();
+    layoutSettled_ = false;
 }
 
 RectTransform* Canvas::rectTransform() const { return AsRectTransform(transform()); }
@@ -246,13 +251,45 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
     return out;
 }
 
+void Canvas::Layout() {
+    RectTransform* rt = rectTransform();
+    if (!gLayoutSkip || !LayoutRebuilder::anyControllers()) {
+        layoutSettled_ = false;
+        if (LayoutRebuilder::anyControllers()) ++layoutRuns_;
+        LayoutRebuilder::Run(rt);
+        return;
+    }
+    // The layout runs every frame otherwise: checking its inputs costs one walk
+    // of the tree, the layout many.
+    layoutNow_.Reset();
+    if (!LayoutRebuilder::AppendInputs(rt, layoutNow_)) {
+        layoutSettled_ = false;
+        return;  // no controller under it: nothing to lay out
+    }
+    if (layoutSettled_ && layoutNow_.words() == layoutAfter_.words()) return;
+    ++layoutRuns_;
+    LayoutRebuilder::Run(rt);
+    // Laid out on the same inputs as last time: see whether it has settled (changed
+    // nothing). While the inputs keep changing, that second walk is not worth it.
+    bool verify = layoutNow_.words() == layoutRanOn_.words();
+    std::swap(layoutNow_, layoutRanOn_);
+    layoutSettled_ = false;
+    if (verify) {
+        layoutAfter_.Reset();
+        LayoutRebuilder::AppendInputs(rt, layoutAfter_);
+        // A layout that still moved something (a script moving a laid-out rect
+        // every frame) runs again on every pass.
+        layoutSettled_ = layoutAfter_.words() == layoutRanOn_.words();
+    }
+}
+
 void Canvas::ForceUpdateCanvases() {
     int w = Screen::width(), h = Screen::height();
     auto sorted = SortedCanvases();
     for (Canvas* c : sorted) {
         if (c->isRootCanvas()) {
             c->UpdateRootRect(w, h);
-            LayoutRebuilder::Run(c->rectTransform());
+            c->Layout();
         }
     }
     for (Canvas* c : sorted) c->RebuildItems();
@@ -274,6 +311,7 @@ void ResetCanvases() {
     gCanvases.clear();
     gSerial = 0;
     gDrawCache = true;
+    gLayoutSkip = true;
 }
 }  // namespace
 ENGINE_RESET_HOOK(UICanvases, &ResetCanvases);

@@ -90,13 +90,20 @@ class Canvas : public Behaviour {
 
     // Lays out and rebuilds every canvas now (the UI system runs this before
     // raycasts and before drawing; tests may call it after changing things).
+    // A root canvas whose layout inputs (LayoutRebuilder::AppendInputs) are
+    // what its last layout left, when that layout changed nothing, is not laid
+    // out again (on by default; tests and benchmarks compare both ways).
     static void ForceUpdateCanvases();
+    static void SetLayoutSkipEnabled(bool on);
+    // Times this canvas was laid out.
+    int layoutRuns() const { return layoutRuns_; }
 
   private:
     void Walk(Transform* t, const Affine2D& parent, const Rect& parentRect, float alpha, bool blocks,
               bool interactable, bool clipped, Rect clip, int& depth, bool isRoot);
 
     void DrawItems(RenderContext& ctx);
+    void Layout();
     // Appends the list's drawing state; false when a graphic cannot say.
     bool AppendDrawState(FrameState& state) const;
 
@@ -110,6 +117,11 @@ class Canvas : public Behaviour {
     RenderPicture picture_;
     int cacheBuilds_ = 0;
     bool drewFromCache_ = false;
+    // Layout inputs: of this pass, of the last layout, and after the last
+    // checked layout; settled when that layout changed none of them.
+    FrameState layoutNow_, layoutRanOn_, layoutAfter_;
+    bool layoutSettled_ = false;
+    int layoutRuns_ = 0;
 };
 
 }  // namespace engine

@@ -449,6 +449,46 @@ void Collect(Transform* t, LayoutNodes& out) {
 }
 }  // namespace
 
+bool LayoutRebuilder::anyControllers() { return gEnabledControllers != 0; }
+
+namespace {
+bool AppendInputsOf(Transform* t, FrameState& s) {
+    GameObject* go = t->gameObject();
+    s.Add(static_cast<const void*>(t));
+    if (!go->activeInHierarchy()) {
+        s.Add(false);
+        return false;
+    }
+    s.Add(true);
+    if (auto* rt = AsRectTransform(t)) {
+        s.Add(rt->anchorMin()), s.Add(rt->anchorMax()), s.Add(rt->pivot()), s.Add(rt->sizeDelta());
+        s.Add(rt->localPosition());
+    }
+    bool controllers = false;
+    for (std::size_t i = 0, n = go->componentCount(); i < n; ++i) {
+        Component* c = go->GetComponentAt(i);
+        if (c == t) continue;
+        std::uint32_t kind = 0;
+        ILayoutElement* e = AsLayoutElement(c, &kind);
+        if (!(kind & (kKindLayoutElement | kKindLayoutController))) continue;
+        bool on = c->enabledSelf();
+        s.Add(static_cast<const void*>(c)), s.Add(on);
+        if (!on) continue;
+        if (kind & kKindLayoutController) {
+            AsLayoutController(c)->AppendLayoutState(s);
+            controllers = true;
+        } else {
+            e->AppendLayoutState(s);
+        }
+    }
+    s.Add(static_cast<int>(t->children().size()));
+    for (Transform* c : t->children()) controllers = AppendInputsOf(c, s) || controllers;
+    return controllers;
+}
+}  // namespace
+
+bool LayoutRebuilder::AppendInputs(Transform* root, FrameState& s) { return root && AppendInputsOf(root, s); }
+
 void LayoutRebuilder::Run(RectTransform* root) {
     if (!root || gEnabledControllers == 0) return;
     LayoutNodes n;
@@ -471,6 +511,33 @@ void LayoutRebuilder::Run(RectTransform* root) {
                     axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
                 }
     }
+}
+
+void LayoutGroup::AppendLayoutState(FrameState& s) const {
+    ILayoutElement::AppendLayoutState(s);
+    s.Add(padding.left), s.Add(padding.right), s.Add(padding.top), s.Add(padding.bottom);
+    s.Add(static_cast<int>(childAlignment));
+}
+
+void HorizontalOrVerticalLayoutGroup::AppendLayoutState(FrameState& s) const {
+    LayoutGroup::AppendLayoutState(s);
+    s.Add(spacing);
+    s.Add(childForceExpandWidth), s.Add(childForceExpandHeight), s.Add(childControlWidth), s.Add(childControlHeight);
+}
+
+void GridLayoutGroup::AppendLayoutState(FrameState& s) const {
+    LayoutGroup::AppendLayoutState(s);
+    s.Add(static_cast<int>(startCorner)), s.Add(static_cast<int>(startAxis)), s.Add(cellSize), s.Add(spacing);
+    s.Add(static_cast<int>(constraint)), s.Add(constraintCount);
+}
+
+void LayoutElement::AppendLayoutState(FrameState& s) const {
+    ILayoutElement::AppendLayoutState(s);
+    s.Add(ignoreLayout);
+}
+
+void ContentSizeFitter::AppendLayoutState(FrameState& s) const {
+    s.Add(static_cast<int>(horizontalFit)), s.Add(static_cast<int>(verticalFit));
 }
 
 ENGINE_REGISTER_COMPONENT(HorizontalLayoutGroup);

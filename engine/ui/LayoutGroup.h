@@ -36,6 +36,7 @@ class LayoutGroup : public Behaviour, public ILayoutElement, public ILayoutContr
     float preferredHeight() const override { return totalPreferred_[1]; }
     float flexibleHeight() const override { return totalFlexible_[1]; }
     int layoutPriority() const override { return 0; }
+    void AppendLayoutState(FrameState& s) const override;
 
     void Awake() override;
     void OnEnable() override;
@@ -67,6 +68,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     bool childControlWidth = true;
     bool childControlHeight = true;
     void VisitFields(FieldVisitor& v) override;
+    void AppendLayoutState(FrameState& s) const override;
 
   protected:
     void CalcAlongAxis(int axis, bool isVertical);
@@ -109,6 +111,7 @@ class GridLayoutGroup : public LayoutGroup {
     void SetLayoutHorizontal() override { SetCellsAlongAxis(0); }
     void SetLayoutVertical() override { SetCellsAlongAxis(1); }
     void VisitFields(FieldVisitor& v) override;
+    void AppendLayoutState(FrameState& s) const override;
 
   private:
     void SetCellsAlongAxis(int axis);
@@ -130,6 +133,7 @@ class LayoutElement : public Behaviour, public ILayoutElement {
     float preferredHeight() const override { return preferredHeightValue; }
     float flexibleHeight() const override { return flexibleHeightValue; }
     int layoutPriority() const override { return priority; }
+    void AppendLayoutState(FrameState& s) const override;
     void VisitFields(FieldVisitor& v) override;
 };
 
@@ -141,6 +145,7 @@ class ContentSizeFitter : public Behaviour, public ILayoutController {
     FitMode verticalFit = FitMode::Unconstrained;
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+    void AppendLayoutState(FrameState& s) const override;
     void OnEnable() override;
     void OnDisable() override;
     void VisitFields(FieldVisitor& v) override;
@@ -164,6 +169,13 @@ class LayoutRebuilder {
   public:
     // Lays out the subtree under root (a no-op when it has no layout components).
     static void Run(RectTransform* root);
+    // False when no layout controller is enabled anywhere (every Run is a no-op).
+    static bool anyControllers();
+    // Appends every input of the layout of the subtree under root: each active
+    // object's rectangle values and child count, and each layout component's
+    // enabled flag and AppendLayoutState. Answers whether the subtree holds an
+    // enabled layout controller.
+    static bool AppendInputs(Transform* root, FrameState& s);
 };
 
 }  // namespace engine

@@ -183,6 +183,14 @@ Text::MeasureKey Text::MeasureKeyOf(Font* f, float width) const {
     return k;
 }
 
+void Text::AppendLayoutState(FrameState& s) const {
+    s.Add(text_);
+    s.Add(static_cast<const void*>(font_.get()));  // null: the default font, which stays
+    s.Add(fontSize), s.Add(static_cast<int>(fontStyle)), s.Add(lineSpacing), s.Add(supportRichText);
+    s.Add(static_cast<int>(horizontalOverflow));
+    s.Add(layoutPriority());
+}
+
 float Text::preferredWidth() const {
     Font* f = EffectiveFont();
     if (!f || !f->valid()) return 0;

@@ -47,6 +47,8 @@ class Text : public Graphic {
     bool AppendDrawState(FrameState& state) const override;
     float preferredWidth() const override;
     float preferredHeight() const override;
+    // What the measurement reads, without measuring (the wrap width follows from the rectangles).
+    void AppendLayoutState(FrameState& s) const override;
 
     void DrawContent(RenderContext& ctx, const CanvasItem& item, Vector2 offset, Color color,
                      bool effectPass) override;
