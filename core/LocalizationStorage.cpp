@@ -24,11 +24,11 @@ void Refuse(const std::string& name) {
 }  // namespace
 
 bool ClipMap::Add(std::string key, std::shared_ptr<engine::AudioClip> clip) {
-    return entries_.emplace(std::move(key), Entry{{}, std::move(clip)}).second;
+    return entries_.emplace(std::move(key), Entry{{}, std::move(clip), {}}).second;
 }
 
 bool ClipMap::AddResource(std::string key, std::string path) {
-    return entries_.emplace(std::move(key), Entry{std::move(path), nullptr}).second;
+    return entries_.emplace(std::move(key), Entry{std::move(path), nullptr, {}}).second;
 }
 
 bool ClipMap::TryGet(const std::string& key, std::shared_ptr<engine::AudioClip>& clip) {

@@ -231,7 +231,9 @@ TEST(Eclairs, EggsInAnyOrder) {
             EXPECT_EQ(e.dough->eggsLeft, static_cast<int>(4 - i));
             ASSERT_EQ(c.phrases.size(), before + 1);
             said.push_back(c.phrases.back());
-            if (i < 4) EXPECT_EQ(pot->color(), water) << "tinted only after the fifth";
+            if (i < 4) {
+                EXPECT_EQ(pot->color(), water) << "tinted only after the fifth";
+            }
         }
         EXPECT_EQ(said, (std::vector<std::string>{N(PName::MoreEclairs), N(PName::MoreEclairs), N(PName::MoreEclairs),
                                                   N(PName::OneMoreEclairs), N(PName::LetsMixItUpEclairs)}));
