@@ -54,9 +54,17 @@ class Pool {
                               [this] { return tasks_.empty() && !running_; });
     }
 
+    // Drops what is queued and lets a running task finish: a task still running after a world reset
+    // would call into what the reset is tearing down. What the finishing task queues is dropped too.
     void Clear() {
         {
-            std::lock_guard lock(mutex_);
+            std::unique_lock lock(mutex_);
+            tasks_.clear();
+            if (thread_.joinable() && std::this_thread::get_id() != thread_.get_id()) {
+                holding_ = true;  // the worker starts nothing new meanwhile
+                idle_.wait_for(lock, std::chrono::seconds(5), [this] { return !running_; });
+                holding_ = false;
+            }
             tasks_.clear();
         }
         cv_.notify_all();
@@ -66,6 +74,10 @@ class Pool {
     void Run() {
         std::unique_lock lock(mutex_);
         while (!stop_) {
+            if (holding_) {
+                cv_.wait(lock, [this] { return stop_ || !holding_; });
+                continue;
+            }
             if (tasks_.empty()) {
                 idle_.notify_all();
                 cv_.wait(lock, [this] { return stop_ || !tasks_.empty(); });
@@ -89,7 +101,7 @@ class Pool {
             }
             lock.lock();
             running_ = false;
-            if (tasks_.empty()) idle_.notify_all();
+            idle_.notify_all();
         }
     }
 
@@ -99,6 +111,7 @@ class Pool {
     std::map<std::pair<Clock::time_point, unsigned long long>, std::function<void()>> tasks_;
     unsigned long long seq_ = 0;
     bool running_ = false;
+    bool holding_ = false;
     bool stop_ = false;
     std::thread thread_;
 };

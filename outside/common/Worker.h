@@ -1,6 +1,7 @@
 #pragma once
 // One background thread for the stand-ins' delayed callbacks: what a plug-in or
-// SDK would do on its own thread. Tasks run in due order; Reset drops pending ones.
+// SDK would do on its own thread. Tasks run in due order; Reset drops pending ones
+// and waits for a running one to finish (at most 5 s).
 
 #include <functional>
 

@@ -32,3 +32,23 @@ TEST(OutsideWorker, HugeDelaysDoNotOverflowTheClock) {
     EXPECT_EQ(outside::Worker::pending(), 2);
     outside::Worker::Reset();
 }
+
+TEST(OutsideWorker, ResetWaitsForTheRunningTaskAndDropsWhatItQueues) {
+    // A callback still running on the worker after a world reset reached into what the reset freed
+    // (a remote-configuration answer at the end of a test, under the sanitizer build).
+    engine::TestWorld world;
+    std::atomic<bool> started{false}, finished{false};
+    std::atomic<int> queuedRan{0};
+    outside::Worker::After(0.0, [&] {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        outside::Worker::After(0.0, [&] { ++queuedRan; });
+        finished = true;
+    });
+    while (!started) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    outside::Worker::Reset();
+    EXPECT_TRUE(finished.load()) << "Reset returned while the task ran";
+    EXPECT_EQ(outside::Worker::pending(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(queuedRan.load(), 0);
+}
