@@ -5,58 +5,29 @@
 // main menu's first frame.
 
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <vector>
 
+#include "ChildRun.h"
 #include "core/SceneLoaderBase.h"
 #include "engine/testing/TestWorld.h"
 #include "engine/time/Time.h"
 
-extern char** environ;
-
 namespace {
 
-struct RunResult {
-    bool ok = false;
-    double seconds = 0;
-    long maxRssKb = 0;
-};
-
-RunResult RunGameOnce(const std::string& dataDir) {
-    std::vector<std::string> args = {KIV_GAME_EXE, "--headless", "--frames", "1", "--scene", "InitScene", "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    auto start = std::chrono::steady_clock::now();
-    pid_t pid;
-    RunResult r;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) return r;
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    r.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    r.maxRssKb = usage.ru_maxrss;
-    r.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    posix_spawn_file_actions_destroy(&actions);
-    return r;
+bench::ChildRun RunGameOnce(const std::string& dataDir) {
+    return bench::RunChild(
+        {KIV_GAME_EXE, "--headless", "--frames", "1", "--scene", "InitScene", "--data-dir", dataDir});
 }
 
 void BM_HeadlessStartToFirstFrame(benchmark::State& state) {
     auto dataDir = (std::filesystem::temp_directory_path() / "kiv_startup_bench").string();
     long peakKb = 0;
     for (auto _ : state) {
-        RunResult r = RunGameOnce(dataDir);
+        bench::ChildRun r = RunGameOnce(dataDir);
         if (!r.ok) {
             state.SkipWithError("kiv_game did not run cleanly");
             break;

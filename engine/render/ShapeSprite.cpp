@@ -303,23 +303,27 @@ std::shared_ptr<Sprite> ShapeSprite::FromJsonText(const std::string& text, const
                 return in(float(bx), float(by)) && in(float(ex), float(by)) && in(float(bx), float(ey)) &&
                        in(float(ex), float(ey));
             };
-            bool whole = !blockFill ? false
-                         : convex ? holds(outer) && (!outlined || holds(inner))
-                                : !polygon.empty() && holds(outer) &&
-                                      EdgesClear(polygon, float(bx), float(by), float(ex), float(ey),
-                                                 outlined ? ow : 0.0f);
+            bool whole = false;
+            if (blockFill && convex) {
+                whole = holds(outer) && (!outlined || holds(inner));
+            } else if (blockFill) {
+                // A polygon's block no edge reaches lies all on one side: filled whole when its corners
+                // are inside (clear of the outline too), left empty when they are outside.
+                const int inCorners = int(outer(float(bx), float(by))) + int(outer(float(ex), float(by))) +
+                                      int(outer(float(bx), float(ey))) + int(outer(float(ex), float(ey)));
+                const bool clear = (inCorners == 4 || inCorners == 0) &&
+                                   EdgesClear(polygon, float(bx), float(by), float(ex), float(ey),
+                                              inCorners == 4 && outlined ? ow : 0.0f);
+                if (clear && inCorners == 0) continue;
+                whole = clear;
+            }
             if (whole) {
                 for (int y = by; y < ey; ++y)
                     std::fill(px.begin() + static_cast<std::ptrdiff_t>(y) * w + bx,
                               px.begin() + static_cast<std::ptrdiff_t>(y) * w + ex, solid);
                 continue;
             }
-            // Likewise a block of a polygon that no edge reaches, with its corners outside, stays empty.
-            if (blockFill && !polygon.empty() && !outer(float(bx), float(by)) && !outer(float(ex), float(by)) &&
-                !outer(float(bx), float(ey)) && !outer(float(ex), float(ey)) &&
-                EdgesClear(polygon, float(bx), float(by), float(ex), float(ey), 0.0f))
-                continue;
-            if (outlined && !polygon.empty()) NearEdges(polygon, float(bx), float(by), float(ex), float(ey), ow, *nearEdges);
+            if (outlined && !convex) NearEdges(polygon, float(bx), float(by), float(ex), float(ey), ow, *nearEdges);
             for (int y = by; y < ey; ++y)
                 for (int x = bx; x < ex; ++x) {
                     float co = Coverage(outer, x, y);

@@ -253,9 +253,10 @@ std::vector<Canvas*> Canvas::SortedCanvases() {
 
 void Canvas::Layout() {
     RectTransform* rt = rectTransform();
-    if (!gLayoutSkip || !LayoutRebuilder::anyControllers()) {
+    const bool controllers = LayoutRebuilder::anyControllers();
+    if (!gLayoutSkip || !controllers) {
         layoutSettled_ = false;
-        if (LayoutRebuilder::anyControllers()) ++layoutRuns_;
+        if (controllers) ++layoutRuns_;
         LayoutRebuilder::Run(rt);
         return;
     }
